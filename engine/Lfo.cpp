@@ -1,0 +1,54 @@
+#include "engine/Lfo.h"
+
+#include <cmath>
+
+namespace ostrel {
+
+Lfo::Lfo(const DspContext* ctx) : ctx(ctx), shared(sharedTables()) { setRate(0.05f); }
+
+void Lfo::setRate(float r) {
+    if (!(r >= kMinRate))  // also catches NaN
+        r = kMinRate;
+    rate = r;
+    const float perSample = r * 65536.0f / ctx->sampleRate;
+    const float scaled = perSample * 16384.0f + 0.5f;
+    // Below one cycle per sample the phase sum never overflows; every rate
+    // the parameters can set (up to 50 Hz) is far inside this bound.
+    constexpr float kMaxIncrement = (float)(kCycle - 128);
+    increment = scaled >= kMaxIncrement ? (int32_t)kMaxIncrement : (int32_t)std::nearbyint(scaled);
+}
+
+float Lfo::tick() {
+    const int32_t idx = phase >> 14;
+    float out;
+    switch (waveform) {
+        case 0:
+            out = shared.rampBipolar[idx];
+            break;
+        case 1:
+            out = idx < pulseWidth ? -1.0f : 1.0f;
+            break;
+        case 2:
+            out = idx < 32768 ? shared.rampBipolar[2 * idx] : shared.rampBipolar[131071 - 2 * idx];
+            break;
+        case 3:
+            out = shared.sine65536[idx];
+            break;
+        case 4:
+            out = shared.rampBipolar[noiseValue(noiseRegister) * 256];
+            break;
+        default:
+            out = 0.0f;
+            break;
+    }
+    const int32_t sum = phase + increment;
+    if (sum > kCycle - 1) {
+        phase = sum & (kCycle - 1);
+        noiseRegister = clockNoise(noiseRegister);
+    } else {
+        phase = sum;
+    }
+    return out;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,69 @@
+// Lookup tables. Rate-independent tables (sines, ramps, pulse tables) exist
+// once per process. Rate tables (pitch increments, band map, wavetables) are
+// built once per sample rate, never modified after they are published, and
+// shared by every instance running at that rate.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/WaveBuilder.h"
+
+namespace ostrel {
+
+struct SharedTables {
+    float sine4096[kWaveLength];
+    float sine65536[65536];
+    float rampUnipolar[65536];
+    float rampBipolar[65536];
+    int32_t pulseOffset[4096];
+    float pulseDc[4096];
+};
+
+// Built on first use (thread-safe), then read-only.
+const SharedTables& sharedTables();
+
+// What an oscillator needs for one pitch, gathered so a pitch change reads one entry.
+struct PitchEntry {
+    int32_t incInt;
+    int32_t incFrac;
+    const float* sawRow;
+    const float* parabolaRow;
+};
+
+struct RateTables {
+    float sampleRate = 0.0f;
+    int numTables = 0;
+    std::vector<float> pitchFreq;     // kPitchCount
+    std::vector<int32_t> pitchIncInt;   // kPitchCount
+    std::vector<int32_t> pitchIncFrac;  // kPitchCount
+    std::vector<int32_t> pitchBandKey;  // kPitchCount
+    std::vector<int32_t> bandWave;      // kBandKeyCount
+    std::vector<PitchEntry> pitch;      // kPitchCount
+    const float* sawWave = nullptr;      // numTables * kWaveLength
+    const float* parabolaWave = nullptr;
+    std::vector<float> ownedWaves;  // storage when built at run time
+    bool embedded = false;
+
+    const float* sawTable(int n) const { return sawWave + (size_t)n * kWaveLength; }
+    const float* parabolaTable(int n) const { return parabolaWave + (size_t)n * kWaveLength; }
+};
+
+// The tables for a rate: shared with every other holder at the same rate,
+// built (outside the audio thread) when no one holds them yet. Rates built
+// into the library are served without any wavetable computation.
+std::shared_ptr<const RateTables> acquireRateTables(float sampleRate);
+
+// Builds a fresh set at run time, ignoring the cache and the built-in data.
+std::shared_ptr<const RateTables> buildRateTables(float sampleRate);
+
+// Built-in wavetable data for a rate, if this library carries it.
+struct EmbeddedWaves {
+    const float* saw;
+    const float* parabola;
+    int numTables;
+};
+bool findEmbeddedWaves(float sampleRate, EmbeddedWaves& out);
+
+}  // namespace ostrel
