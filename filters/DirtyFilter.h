@@ -1,0 +1,57 @@
+// Two cascaded one-pole stages with band feedback: a resonant 12 dB/oct
+// low-pass with band, high and notch taps. Stable for f below 1; f is held at
+// the 44.1 kHz value of 20 kHz so low host rates cannot reach the pole. The
+// band and high taps are taken before the sample's update, the low after it.
+#pragma once
+
+#include "engine/DspContext.h"
+
+namespace ostrel {
+
+class DirtyFilter {
+public:
+    explicit DirtyFilter(const DspContext* ctx);
+
+    void configure(float c, float res);
+    void clearState() {
+        buf0 = 0.0f;
+        buf1 = 0.0f;
+    }
+
+    float processSample(float in) {
+        const float hp = in - buf0;
+        const float bp = buf0 - buf1;
+        buf0 = buf0 + f * (hp + fb * bp);
+        buf1 = buf1 + f * (buf0 - buf1);
+        switch (mode) {
+            case 0:
+                return buf1;
+            case 1:
+                return bp;
+            case 2:
+                return hp;
+            case 3:
+                return hp + buf1;
+            default:
+                return 0.0f;
+        }
+    }
+
+    static constexpr float kMaxCutoff = 20000.0f;
+    // What 20 kHz gives at 44.1 kHz; at lower rates f would reach 1 and the
+    // feedback q / (1 - f) would run away.
+    static constexpr float kMaxF = kMaxCutoff * (1.0f / 22050.0f);
+
+    float cutoff = 0.0f;
+    float resonance = 0.0f;
+    int mode = 0;
+    float fb = 0.0f;
+    float f = 0.0f;
+    float buf0 = 0.0f;
+    float buf1 = 0.0f;
+
+private:
+    const DspContext* ctx;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,54 @@
+// State-variable core stepped `iterations` times per sample on a fixed
+// 200 kHz time base, 12 dB/oct, cutoff up to 12 kHz (effective cutoff
+// c * iterations * rate / 200000). The core's signs make its low, high and
+// notch outputs the negatives of the usual responses; band has the usual sign.
+#pragma once
+
+#include "engine/DspContext.h"
+
+namespace ostrel {
+
+class Filter8580 {
+public:
+    explicit Filter8580(const DspContext* ctx);
+
+    void configure(float c, float res);
+    void setIterations(float sampleRate);
+    void clearState() { high = band = low = 0.0f; }
+
+    float processSample(float in) {
+        for (int i = 0; i < iterations; ++i) {
+            low = low - w * band;
+            band = band - w * high;
+            high = invQ * band - low - in;
+        }
+        switch (mode) {
+            case 0:
+                return low;
+            case 1:
+                return band;
+            case 2:
+                return high;
+            case 3:
+                return high + low;
+            default:
+                return 0.0f;
+        }
+    }
+
+    static constexpr float kMaxCutoff = 12000.0f;
+    static constexpr float kCoreRate = 200000.0f;
+
+    float cutoff = 0.0f;
+    float resonance = 0.0f;
+    int mode = 0;
+    int iterations = 0;
+    float w = 0.0f;
+    float invQ = 0.0f;
+    float high = 0.0f, band = 0.0f, low = 0.0f;
+
+private:
+    const DspContext* ctx;
+};
+
+}  // namespace ostrel

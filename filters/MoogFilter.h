@@ -1,0 +1,48 @@
+// Four one-pole stages in a ladder with resonance feedback and a cubic clipper
+// on the last stage: a 24 dB/oct low-pass, low output only. Bounded while the
+// last stage stays below about 3.4 before the clipper (the cubic folds back
+// beyond sqrt 2); at the top cutoff the stages' pole sits at -1 and holds.
+#pragma once
+
+#include "engine/DspContext.h"
+
+namespace ostrel {
+
+class MoogFilter {
+public:
+    explicit MoogFilter(const DspContext* ctx);
+
+    void configure(float c, float res);
+    void clearState() {
+        y1 = y2 = y3 = y4 = 0.0f;
+        oldx = oldy1 = oldy2 = oldy3 = 0.0f;
+    }
+
+    float processSample(float in) {
+        constexpr float kClipCubic = 0.1666667f;  // not 1/6: the clipper's own constant
+        const float x = in - r * y4;
+        y1 = x * p + oldx * p - k * y1;
+        y2 = y1 * p + oldy1 * p - k * y2;
+        y3 = y2 * p + oldy2 * p - k * y3;
+        y4 = y3 * p + oldy3 * p - k * y4;
+        y4 = y4 - y4 * y4 * y4 * kClipCubic;
+        oldx = x;
+        oldy1 = y1;
+        oldy2 = y2;
+        oldy3 = y3;
+        return y4;
+    }
+
+    float cutoff = 0.0f;
+    float resonance = 0.0f;
+    float p = 0.0f;
+    float k = 0.0f;
+    float r = 0.0f;
+    float y1 = 0.0f, y2 = 0.0f, y3 = 0.0f, y4 = 0.0f;
+    float oldx = 0.0f, oldy1 = 0.0f, oldy2 = 0.0f, oldy3 = 0.0f;
+
+private:
+    const DspContext* ctx;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,36 @@
+// Two-pole resonator with unit DC gain whose frequency follows the cutoff
+// exponentially (about 28 Hz to 19 kHz with the filter parameter), low-pass
+// only. The pole radius stays below 1 for every setting. clearState zeroes the
+// coefficients too, so it is silent until the next configure.
+#pragma once
+
+#include "engine/DspContext.h"
+
+namespace ostrel {
+
+class X0xFilter {
+public:
+    explicit X0xFilter(const DspContext* ctx);
+
+    void configure(float c, float res, float param);
+    void clearState() { c1 = c2 = c0 = y1 = y2 = 0.0f; }
+
+    float processSample(float x) {
+        const float y = (c2 * y2 + c1 * y1) + c0 * x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
+    float cutoff = 0.0f;
+    // Anything configure cannot be given, so the first configure computes the decay.
+    float resonance = 1.0f;
+    float decay = 0.0f;
+    float c1 = 0.0f, c2 = 0.0f, c0 = 0.0f;
+    float y1 = 0.0f, y2 = 0.0f;
+
+private:
+    const DspContext* ctx;
+};
+
+}  // namespace ostrel

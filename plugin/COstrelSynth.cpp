@@ -1,0 +1,344 @@
+#include "plugin/COstrelSynth.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "filters/FilterBank.h"
+#include "params/ParamCatalogue.h"
+#include "params/ParamMapping.h"
+#include "plugin/DenormalGuard.h"
+#include "plugin/ProgramRecord.h"
+
+using namespace ostrel;
+
+namespace {
+
+constexpr VstInt32 kNumParameters = COstrelSynth::kNumParams;
+constexpr int kShownNameLength = 24;
+
+void copyLimited(char* out, const char* text, int maxLength) {
+    int n = 0;
+    for (; n < maxLength && text[n]; ++n)
+        out[n] = text[n];
+    out[n] = 0;
+}
+
+}  // namespace
+
+AudioEffect* newSynthInstance(audioMasterCallback audioMaster) {
+    return new (std::nothrow) COstrelSynth(audioMaster);
+}
+
+COstrelSynth::COstrelSynth(audioMasterCallback audioMaster)
+    : AudioEffectX(audioMaster, kNumPrograms, kNumParameters) {
+    synth = new SynthEngine(this, &changesPending);
+    parameterNyquist.store(synth->ctx.nyquist, std::memory_order_relaxed);
+    initialiseBank();
+    if (audioMaster) {
+        setNumInputs(0);
+        setNumOutputs(2);
+        canProcessReplacing();
+        programsAreChunks();
+        isSynth();
+        setUniqueID(kUniqueId);
+    }
+}
+
+COstrelSynth::~COstrelSynth() { delete synth; }
+
+void COstrelSynth::initialiseBank() {
+    const SynthParams initial(synth->ctx.nyquist);
+    midiChannel.store(0, std::memory_order_relaxed);
+    currentProgram.store(0, std::memory_order_relaxed);
+    for (int n = 0; n < kNumPrograms; ++n) {
+        char name[sizeof(programs[n].name)] = {};
+        std::snprintf(name, sizeof(name), "OstrelSynth #%d", n + 1);
+        copyIntoShared(programs[n].name, name, sizeof(name));
+        paramsToRecord(initial, programs[n]);
+    }
+    loadProgram(0);
+    synth->currentNote = -1;
+    synth->pendingEvent = MidiEvent{};
+    synth->filterUpdateCountdown = 0;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void COstrelSynth::resume() {
+    if ((cEffect.flags & effFlagsIsSynth) || canDo(const_cast<char*>("receiveVstMidiEvent")) == 1)
+        wantEvents(1);
+    applyPendingChanges();
+    synth->resume();
+}
+
+void COstrelSynth::setSampleRate(float rate) {
+    AudioEffect::setSampleRate(rate);
+    applyPendingChanges();
+    synth->setSampleRate(rate);
+    parameterNyquist.store(synth->ctx.nyquist, std::memory_order_relaxed);
+}
+
+// ---------------------------------------------------------------- audio thread
+
+void COstrelSynth::processReplacing(float**, float** outputs, VstInt32 sampleFrames) {
+    if (sampleFrames <= 0 || !outputs || !outputs[0] || !outputs[1])
+        return;
+    DenormalGuard guard;
+    synth->renderBlock(outputs[0], outputs[1], sampleFrames, true);
+}
+
+void COstrelSynth::process(float**, float** outputs, VstInt32 sampleFrames) {
+    if (sampleFrames <= 0 || !outputs || !outputs[0] || !outputs[1])
+        return;
+    DenormalGuard guard;
+    synth->renderBlock(outputs[0], outputs[1], sampleFrames, false);
+}
+
+VstInt32 COstrelSynth::processEvents(VstEvents* events) {
+    if (!events)
+        return 1;
+    const int32_t channel = midiChannel.load(std::memory_order_relaxed);
+    for (VstInt32 n = 0; n < events->numEvents; ++n) {
+        const VstEvent* e = events->events[n];
+        if (!e || e->type != kVstMidiType)
+            continue;
+        const auto* midi = reinterpret_cast<const VstMidiEvent*>(e);
+        const int32_t status = (uint8_t)midi->midiData[0];
+        if ((status & 0x0F) != channel)
+            continue;
+        // A block with more events than the queue holds loses its newest ones.
+        synth->midiQueue->push(status, midi->midiData[1] & 0x7F, midi->midiData[2] & 0x7F, midi->deltaFrames);
+    }
+    return 1;
+}
+
+void COstrelSynth::automateParameter(int index, float value) {
+    setParameterAutomated(index, value);
+    applyPendingChanges();
+}
+
+void COstrelSynth::changeProgram(int program) {
+    if (program < 0 || program >= kNumPrograms)
+        return;
+    currentProgram.store(program, std::memory_order_relaxed);
+    loadProgram(program);
+}
+
+void COstrelSynth::applyPendingChanges() {
+    if (!changesPending.exchange(false, std::memory_order_acquire))
+        return;
+    uint64_t bits[2] = {changed[0].exchange(0, std::memory_order_acquire),
+                        changed[1].exchange(0, std::memory_order_acquire)};
+    const int32_t n = currentProgram.load(std::memory_order_relaxed);
+    if (bits[kProgramLoadBit / 64] & (1ull << (kProgramLoadBit % 64)))
+        loadProgram(n);
+    if ((bits[0] | (bits[1] & ~(1ull << (kProgramLoadBit % 64)))) == 0)
+        return;
+    const SynthParams stored = recordToParams(programs[n]);
+    for (int index = 1; index < kNumParameters; ++index)
+        if (bits[index / 64] & (1ull << (index % 64)))
+            applyParameter(index, stored);
+}
+
+void COstrelSynth::loadProgram(int32_t n) {
+    if (n < 0 || n >= kNumPrograms)
+        return;
+    currentProgram.store(n, std::memory_order_relaxed);
+    synth->loadSettings(recordToParams(programs[n]));
+}
+
+// The engine side of one parameter: copy the stored value in, then the
+// immediate side effects (cutoff ramp, filter mode, timings, envelopes, LFOs).
+void COstrelSynth::applyParameter(int index, const SynthParams& stored) {
+    SynthParams& p = synth->params;
+    switch (index) {
+        case 1: p.volume = stored.volume; return;
+        case 2: p.panning = stored.panning; return;
+        case 3: p.coarse = stored.coarse; return;
+        case 4: p.fine = stored.fine; return;
+        case 5: synth->selectFilterType(stored.filterType); return;
+        case 6:
+            p.filterMode = stored.filterMode;
+            synth->applyFilterMode(stored.filterMode);
+            return;
+        case 7: synth->setCutoffTarget(stored.cutoff); return;
+        case 8: p.resonance = stored.resonance; return;
+        case 9: p.glideMode = stored.glideMode; return;
+        case 10: synth->setGlideSpeed(stored.glideSpeed); return;
+        case 11: p.arpMode = stored.arpMode; return;
+        case 12: synth->setArpSpeed(stored.arpSpeed); return;
+        case 93: p.filterParam = stored.filterParam; return;
+        default: break;
+    }
+    if ((index >= 13 && index <= 33) || (index >= 57 && index <= 60)) {
+        // Oscillator blocks: every field of all four is cheap to copy.
+        for (int k = 0; k < 4; ++k)
+            p.oscParams[k] = stored.oscParams[k];
+        return;
+    }
+    if (index >= 34 && index <= 48) {
+        for (int stage = 0; stage < 5; ++stage)
+            for (int i = 0; i < 3; ++i)
+                p.envTimes[stage][i] = stored.envTimes[stage][i];
+        synth->applyEnvelopeSettings();
+        return;
+    }
+    if (index >= 49 && index <= 56) {
+        const int k = index < 53 ? 0 : 1;
+        Lfo& lfo = *synth->lfo[k];
+        switch ((index - 49) % 4) {
+            case 0:
+                p.lfoSpeed[k] = stored.lfoSpeed[k];
+                lfo.setRate(p.lfoSpeed[k]);
+                break;
+            case 1:
+                p.lfoWave[k] = stored.lfoWave[k];
+                lfo.waveform = p.lfoWave[k] < 0 ? 0 : (p.lfoWave[k] > 4 ? 4 : p.lfoWave[k]);
+                break;
+            case 2:
+                p.lfoPulseWidth[k] = stored.lfoPulseWidth[k];
+                lfo.pulseWidth = p.lfoPulseWidth[k] < 0 ? 0 : (p.lfoPulseWidth[k] > 65536 ? 65536 : p.lfoPulseWidth[k]);
+                break;
+            default:
+                p.lfoTrigger[k] = stored.lfoTrigger[k];
+                lfo.retrigger = p.lfoTrigger[k];
+                break;
+        }
+        return;
+    }
+    if (index >= 61 && index <= 92)
+        p.modSlots[(index - 61) / 4] = stored.modSlots[(index - 61) / 4];
+}
+
+// ---------------------------------------------------------------- parameters (any thread)
+
+void COstrelSynth::markChanged(int bit) {
+    changed[bit / 64].fetch_or(1ull << (bit % 64), std::memory_order_release);
+    changesPending.store(true, std::memory_order_release);
+}
+
+void COstrelSynth::setParameter(VstInt32 index, float value) {
+    // Hosts send anything; NaN and values outside 0..1 are held to 0..1.
+    value = params::clampHostValue(value);
+    if (index == 0) {
+        midiChannel.store(params::channelFromHost(value), std::memory_order_relaxed);
+    } else if (index > 0 && index < kNumParameters) {
+        params::storeParameter(index, value, currentRecord(), parameterNyquist.load(std::memory_order_relaxed));
+        markChanged(index);
+    }
+}
+
+float COstrelSynth::getParameter(VstInt32 index) {
+    if (index == 0)
+        return params::channelToHost(midiChannel.load(std::memory_order_relaxed));
+    if (index > 0 && index < kNumParameters)
+        return params::readParameter(index, currentRecord(), parameterNyquist.load(std::memory_order_relaxed));
+    return 0.0f;
+}
+
+void COstrelSynth::getParameterLabel(VstInt32 index, char* label) { params::getParameterLabel(index, label); }
+
+void COstrelSynth::getParameterName(VstInt32 index, char* text) { params::getParameterName(index, text); }
+
+void COstrelSynth::getParameterDisplay(VstInt32 index, char* text) {
+    params::formatParameterDisplay(index, currentRecord(), midiChannel.load(std::memory_order_relaxed), text);
+}
+
+// ---------------------------------------------------------------- programs (any thread)
+
+void COstrelSynth::setProgram(VstInt32 program) {
+    if (program < 0 || program >= kNumPrograms)
+        return;
+    currentProgram.store(program, std::memory_order_relaxed);
+    markChanged(kProgramLoadBit);
+}
+
+void COstrelSynth::setProgramName(char* text) {
+    if (!text)
+        return;
+    char* name = currentRecord().name;
+    bool ended = false;
+    for (int n = 0; n < kShownNameLength; ++n) {
+        const char c = ended ? 0 : text[n];
+        ended = ended || c == 0;
+        storeField(name[n], c);
+    }
+    storeField(name[kShownNameLength], '\0');
+}
+
+static void copyProgramName(const SynthProgram& record, char* out) {
+    bool ended = false;
+    for (int n = 0; n < kShownNameLength; ++n) {
+        const char c = ended ? 0 : loadField(record.name[n]);
+        ended = ended || c == 0;
+        out[n] = c;
+    }
+    out[kShownNameLength] = 0;
+}
+
+void COstrelSynth::getProgramName(char* name) {
+    if (name)
+        copyProgramName(currentRecord(), name);
+}
+
+bool COstrelSynth::getProgramNameIndexed(VstInt32, VstInt32 index, char* text) {
+    if (index < 0 || index >= kNumPrograms || !text)
+        return false;
+    copyProgramName(programs[index], text);
+    return true;
+}
+
+VstInt32 COstrelSynth::getChunk(void** data, bool isPreset) {
+    if (isPreset) {
+        *data = &currentRecord();
+        return kProgramChunkSize;
+    }
+    *data = programs;
+    return kBankChunkSize;
+}
+
+VstInt32 COstrelSynth::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
+    if (!data)
+        return 0;
+    if (isPreset) {
+        if (byteSize != kProgramChunkSize)
+            return 0;
+        copyIntoShared(&currentRecord(), data, kProgramChunkSize);
+    } else {
+        if (byteSize != kBankChunkSize)
+            return 0;
+        copyIntoShared(programs, data, kBankChunkSize);
+    }
+    markChanged(kProgramLoadBit);
+    // Every setting through the normal parameter path: what it quantises or
+    // clamps comes back quantised or clamped, and the editor follows.
+    for (VstInt32 index = 0; index < kNumParameters; ++index)
+        setParameter(index, getParameter(index));
+    return byteSize;
+}
+
+// ---------------------------------------------------------------- identity
+
+bool COstrelSynth::getEffectName(char* name) {
+    copyLimited(name, "OstrelSynth", kVstMaxEffectNameLen);
+    return true;
+}
+
+bool COstrelSynth::getVendorString(char* text) {
+    copyLimited(text, "Quarid Software", kVstMaxVendorStrLen);
+    return true;
+}
+
+bool COstrelSynth::getProductString(char* text) {
+    copyLimited(text, "OstrelSynth", kVstMaxProductStrLen);
+    return true;
+}
+
+VstInt32 COstrelSynth::canDo(char* text) {
+    if (!text)
+        return -1;
+    if (std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0)
+        return 1;
+    return -1;
+}
