@@ -1,10 +1,11 @@
 // A second four-stage ladder tuning with cubic clipper: 24 dB/oct low-pass
 // plus band (3 x (stage 3 - stage 4)) and a first-order high (input - low).
-// Its "notch" is low + high, i.e. the fed-back input itself; bounded like the
-// other ladder while the last stage stays below about 3.4 before the clipper.
+// Its "notch" is low + high, i.e. the fed-back input itself. Bounded for every
+// setting through the clipper.
 #pragma once
 
 #include "engine/DspContext.h"
+#include "filters/LadderClip.h"
 
 namespace ostrel {
 
@@ -16,7 +17,6 @@ public:
     void clearState() { b0 = b1 = b2 = b3 = b4 = 0.0f; }
 
     float processSample(float in) {
-        constexpr float kClipCubic = 0.1666667f;
         const float x = in - q * b4;
         float t1 = b1;
         b1 = (x + b0) * p - b1 * k;
@@ -24,8 +24,7 @@ public:
         b2 = (b1 + t1) * p - b2 * k;
         t1 = b3;
         b3 = (b2 + t2) * p - b3 * k;
-        b4 = (b3 + t1) * p - b4 * k;
-        b4 = b4 - b4 * b4 * b4 * kClipCubic;
+        b4 = ladderClip((b3 + t1) * p - b4 * k);
         b0 = x;
         switch (mode) {
             case 0:

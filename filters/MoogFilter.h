@@ -1,10 +1,11 @@
 // Four one-pole stages in a ladder with resonance feedback and a cubic clipper
-// on the last stage: a 24 dB/oct low-pass, low output only. Bounded while the
-// last stage stays below about 3.4 before the clipper (the cubic folds back
-// beyond sqrt 2); at the top cutoff the stages' pole sits at -1 and holds.
+// on the last stage: a 24 dB/oct low-pass, low output only. Bounded for every
+// setting through the clipper; at the top cutoff the stages' pole sits at -1,
+// so a Nyquist residue left by a cutoff jump rings there without decaying.
 #pragma once
 
 #include "engine/DspContext.h"
+#include "filters/LadderClip.h"
 
 namespace ostrel {
 
@@ -19,13 +20,11 @@ public:
     }
 
     float processSample(float in) {
-        constexpr float kClipCubic = 0.1666667f;  // not 1/6: the clipper's own constant
         const float x = in - r * y4;
         y1 = x * p + oldx * p - k * y1;
         y2 = y1 * p + oldy1 * p - k * y2;
         y3 = y2 * p + oldy2 * p - k * y3;
-        y4 = y3 * p + oldy3 * p - k * y4;
-        y4 = y4 - y4 * y4 * y4 * kClipCubic;
+        y4 = ladderClip(y3 * p + oldy3 * p - k * y4);
         oldx = x;
         oldy1 = y1;
         oldy2 = y2;

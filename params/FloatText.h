@@ -11,7 +11,8 @@ namespace ostrel::params {
 constexpr std::size_t kFloatScratchSize = 256;
 
 // Writes the whole "%f" text of value into scratch (terminated) and answers
-// its length. size must be at least 50, which holds the longest float.
+// its length. size must be at least 48, which holds the longest float
+// (-FLT_MAX, 47 characters); a number that does not fit gives an empty text.
 std::size_t formatFixedSix(float value, char* scratch, std::size_t size);
 
 // The float's "%f" text cut to its first 8 characters, terminated at

@@ -1,0 +1,83 @@
+#include "gui/CDrawContext.h"
+
+CDrawContext::CDrawContext(CPixelBuffer& surface)
+    : surface(surface), clipRect(surface.bounds()), font(&standardFont(kNormalFontSmaller)) {}
+
+void CDrawContext::setClipRect(const CRect& clip) { clipRect = clip.intersection(surface.bounds()); }
+
+void CDrawContext::resetClipRect() { clipRect = surface.bounds(); }
+
+void CDrawContext::fillRect(const CRect& rect) {
+    CRect area = CRect(rect.left + 1, rect.top + 1, rect.right, rect.bottom).intersection(clipRect);
+    uint32_t pixel = fillColor.pixel();
+    for (int y = area.top; y < area.bottom; ++y) {
+        uint32_t* row = surface.row(y);
+        for (int x = area.left; x < area.right; ++x)
+            row[x] = pixel;
+    }
+}
+
+void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& dest, const CPoint& offset) {
+    const CPixelBuffer& source = bitmap.getPixels();
+    // Where dest and the clip meet, limited to what the bitmap has from offset on.
+    CRect area = dest.intersection(clipRect);
+    int maxRight = dest.left + source.getWidth() - offset.h;
+    int maxBottom = dest.top + source.getHeight() - offset.v;
+    area = area.intersection(CRect(dest.left, dest.top, maxRight, maxBottom));
+    for (int y = area.top; y < area.bottom; ++y) {
+        const uint32_t* from = source.row(y - dest.top + offset.v) + (area.left - dest.left + offset.h);
+        uint32_t* to = surface.row(y) + area.left;
+        for (int x = 0; x < area.width(); ++x)
+            to[x] = from[x];
+    }
+}
+
+int CDrawContext::getStringWidth(const char* text) const {
+    int width = 0;
+    for (const char* c = text; *c; ++c)
+        if (const CGlyph* g = font->glyph((unsigned char)*c))
+            width += g->advance;
+    return width;
+}
+
+void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign align) {
+    if (!text)
+        return;
+    CRect clip = rect.intersection(clipRect);
+    int width = getStringWidth(text);
+    int penX = rect.left;
+    if (align == kCenterText)
+        penX = rect.left + (rect.width() - width) / 2;
+    else if (align == kRightText)
+        penX = rect.right - width;
+    int lineHeight = font->ascent + font->descent;
+    int baseline = rect.top + (rect.height() - lineHeight) / 2 + font->ascent;
+    for (const char* c = text; *c; ++c) {
+        const CGlyph* g = font->glyph((unsigned char)*c);
+        if (!g)
+            continue;
+        blendGlyph(*g, penX, baseline, clip);
+        penX += g->advance;
+    }
+}
+
+void CDrawContext::blendGlyph(const CGlyph& glyph, int penX, int baseline, const CRect& clip) {
+    int left = penX + glyph.left;
+    int top = baseline - glyph.top;
+    CRect area = CRect(left, top, left + glyph.width, top + glyph.rows).intersection(clip);
+    const uint8_t* coverage = font->coverage + glyph.offset;
+    for (int y = area.top; y < area.bottom; ++y) {
+        uint32_t* row = surface.row(y);
+        const uint8_t* cover = coverage + (size_t)(y - top) * glyph.width;
+        for (int x = area.left; x < area.right; ++x) {
+            unsigned a = cover[x - left] * fontColor.alpha / 255;
+            if (a == 0)
+                continue;
+            CColor under = CColor::fromPixel(row[x]);
+            auto mix = [a](unsigned from, unsigned to) { return (uint8_t)((from * (255 - a) + to * a + 127) / 255); };
+            row[x] = CColor{mix(under.red, fontColor.red), mix(under.green, fontColor.green),
+                            mix(under.blue, fontColor.blue), 255}
+                         .pixel();
+        }
+    }
+}

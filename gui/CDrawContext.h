@@ -1,0 +1,46 @@
+// Drawing onto the software surface. Every picture the editor shows is made
+// here, headless or not, so a test can compare pixels without a window.
+#pragma once
+
+#include "gui/CBitmap.h"
+#include "gui/CColor.h"
+#include "gui/CGlyphFont.h"
+#include "gui/CPixelBuffer.h"
+#include "gui/CRect.h"
+
+enum CHoriTxtAlign { kLeftText, kCenterText, kRightText };
+
+class CDrawContext {
+public:
+    explicit CDrawContext(CPixelBuffer& surface);
+
+    // Drawing stays inside the clip rectangle (the surface by default).
+    void setClipRect(const CRect& clip);
+    void resetClipRect();
+    CRect getClipRect() const { return clipRect; }
+
+    void setFillColor(const CColor& color) { fillColor = color; }
+    void setFontColor(const CColor& color) { fontColor = color; }
+    void setFont(CFont newFont) { font = &standardFont(newFont); }
+
+    // As the toolkit always has: the rectangle's top row and left column are
+    // left out, the right and bottom edges are exclusive anyway.
+    void fillRect(const CRect& rect);
+    // Copies the bitmap's pixels from offset onwards into dest.
+    void drawBitmap(const CBitmap& bitmap, const CRect& dest, const CPoint& offset);
+    // One line, centred vertically in rect, clipped to rect, on a transparent
+    // background; every character drawn as itself.
+    void drawString(const char* text, const CRect& rect, CHoriTxtAlign align = kCenterText);
+    int getStringWidth(const char* text) const;
+
+    CPixelBuffer& getSurface() { return surface; }
+
+private:
+    void blendGlyph(const CGlyph& glyph, int penX, int baseline, const CRect& clip);
+
+    CPixelBuffer& surface;
+    CRect clipRect;
+    CColor fillColor{0, 0, 0, 255};
+    CColor fontColor{255, 255, 255, 255};
+    const CGlyphFont* font;
+};

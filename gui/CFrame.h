@@ -1,0 +1,88 @@
+// The editor's panel: a background bitmap with views on it, drawn into one
+// software surface. Idle redraws the views that changed and pushes only those
+// regions to the window. Without a parent window the frame is headless: the
+// surface is all there is, which is how tests and the snapshot tool see it.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "gui/CDrawContext.h"
+#include "gui/CPixelBuffer.h"
+#include "gui/platform/PlatformWindow.h"
+
+class AEffGUIEditor;
+class CBitmap;
+class CView;
+
+class CFrame : public CPlatformWindowListener {
+public:
+    CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor);
+    ~CFrame() override;
+
+    AEffGUIEditor* getEditor() const { return editor; }
+    void setBackground(CBitmap* bitmap);
+    // The frame owns the view from now on.
+    void addView(CView* view);
+    int getNbViews() const { return (int)views.size(); }
+    CView* getView(int index) const { return views[index]; }
+    CDrawContext* getDrawContext() { return &context; }
+    const CPixelBuffer& getSurface() const { return surface; }
+    bool hasWindow() const { return window != nullptr; }
+    void* getSystemWindow() const { return window ? window->getNativeHandle() : nullptr; }
+
+    // Redraws every view that is dirty or whose value moved since it was last
+    // drawn, once the window has been painted for the first time, and pushes
+    // those regions to the window.
+    void idle();
+    // Draws one view at once (a button before its listener hears of a click).
+    void redrawView(CView* view);
+    // The whole panel, background first.
+    void drawAll();
+
+    void handleEvents();
+    void handlePaintEvents();
+    // While a control follows the mouse: the editor base's doIdleStuff.
+    void doIdleStuff();
+
+    // Input, from the window layer or a test.
+    void onMouseDown(CPoint where, long buttons);
+    void onMouseMoved(CPoint where, long buttons);
+    void onMouseUp(CPoint where, long buttons);
+    bool onWheel(CPoint where, float distance, long buttons);
+    bool onKeyDown(VstKeyCode& keyCode);
+    CView* getFocusView() const { return focusView; }
+
+    // Regions drawn since the last push, for tests of what reaches the window.
+    const std::vector<CRect>& getPendingRegions() const { return pendingRegions; }
+    int getPushedRegionCount() const { return pushedRegionCount; }
+
+    void platformMouseDown(CPoint where, long buttons) override { onMouseDown(where, buttons); }
+    void platformMouseMoved(CPoint where, long buttons) override { onMouseMoved(where, buttons); }
+    void platformMouseUp(CPoint where, long buttons) override { onMouseUp(where, buttons); }
+    void platformWheel(CPoint where, float distance, long buttons) override { onWheel(where, distance, buttons); }
+    bool platformKeyDown(VstKeyCode& keyCode) override { return onKeyDown(keyCode); }
+    const CPixelBuffer& platformPaint(const CRect& area) override;
+
+private:
+    CView* viewAt(CPoint where) const;
+    void drawView(CView* view);
+    void markRegion(const CRect& area);
+    void pushRegions();
+
+    static constexpr size_t kMaxRegions = 128;
+
+    CRect size;
+    AEffGUIEditor* editor;
+    CPixelBuffer surface;
+    CDrawContext context;
+    CBitmap* background = nullptr;
+    std::vector<CView*> views;
+    std::vector<CRect> pendingRegions;
+    CView* mouseView = nullptr;
+    CView* focusView = nullptr;
+    bool painted = false;
+    bool drawnOnce = false;
+    int pushedRegionCount = 0;
+    std::unique_ptr<CPlatformWindow> window;
+};

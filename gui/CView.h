@@ -1,0 +1,51 @@
+// Something on the frame with a rectangle: drawn into the frame's surface and
+// offered the mouse and the keys. The frame owns its views.
+#pragma once
+
+#include "gui/CRect.h"
+
+class CDrawContext;
+class CFrame;
+struct VstKeyCode;
+
+// Mouse buttons and modifier keys, as one bit set.
+enum CButtonState : long {
+    kLButton = 1 << 0,
+    kMButton = 1 << 1,
+    kRButton = 1 << 2,
+    kShift = 1 << 3,
+    kControl = 1 << 4,
+    kAlt = 1 << 5,
+};
+
+class CView {
+public:
+    explicit CView(const CRect& size) : size(size) {}
+    CView(const CView&) = delete;
+    CView& operator=(const CView&) = delete;
+    virtual ~CView() = default;
+
+    virtual void draw(CDrawContext* context) { setDirty(false); }
+
+    // The view that took a button press gets the moves and the release, even
+    // outside its rectangle.
+    virtual void onMouseDown(CPoint where, long buttons) {}
+    virtual void onMouseMoved(CPoint where, long buttons) {}
+    virtual void onMouseUp(CPoint where, long buttons) {}
+    // distance in wheel steps, positive away from the user. True when used.
+    virtual bool onWheel(CPoint where, float distance, long buttons) { return false; }
+    // 1 when the key was used, -1 when it goes back to the host.
+    virtual long onKeyDown(VstKeyCode& keyCode) { return -1; }
+
+    virtual bool isDirty() const { return dirty; }
+    virtual void setDirty(bool state = true) { dirty = state; }
+
+    const CRect& getViewSize() const { return size; }
+    CFrame* getFrame() const { return frame; }
+    void setFrame(CFrame* newFrame) { frame = newFrame; }
+
+protected:
+    CRect size;
+    CFrame* frame = nullptr;
+    bool dirty = true;
+};

@@ -1,0 +1,48 @@
+// The thin layer between the frame and the system's windows: a child window
+// of the host's window that shows the frame's surface and reports the mouse.
+// platform/x11 and platform/win32 each implement it; nothing else in the
+// toolkit knows which system it runs on.
+#pragma once
+
+#include <memory>
+
+#include "gui/CPixelBuffer.h"
+#include "gui/CRect.h"
+
+struct VstKeyCode;
+
+class CPlatformWindowListener {
+public:
+    virtual ~CPlatformWindowListener() = default;
+    virtual void platformMouseDown(CPoint where, long buttons) = 0;
+    virtual void platformMouseMoved(CPoint where, long buttons) = 0;
+    virtual void platformMouseUp(CPoint where, long buttons) = 0;
+    virtual void platformWheel(CPoint where, float distance, long buttons) = 0;
+    virtual bool platformKeyDown(VstKeyCode& keyCode) = 0;
+    // The system wants pixels shown again; answers the surface to copy them from.
+    virtual const CPixelBuffer& platformPaint(const CRect& area) = 0;
+};
+
+class CPlatformWindow {
+public:
+    // A child window of parent (an X11 Window id or an HWND), width x height,
+    // shown at once. Null when the system refuses.
+    static std::unique_ptr<CPlatformWindow> create(void* parent, int width, int height,
+                                                   CPlatformWindowListener* listener);
+    virtual ~CPlatformWindow() = default;
+
+    // Events that wait for the plug-in (X11 delivers them only to our own
+    // connection, read during the host's idle calls).
+    virtual void handleEvents() = 0;
+    // Only the pending requests to paint, for use in the middle of a gesture.
+    virtual void handlePaintEvents() = 0;
+    // Copies one rectangle of the surface onto the window.
+    virtual void present(const CPixelBuffer& surface, const CRect& area) = 0;
+    // Sends what present queued.
+    virtual void flush() = 0;
+    virtual void* getNativeHandle() const = 0;
+};
+
+// Per-thread system set-up the editor base needs (OLE on Windows).
+void platformThreadInit();
+void platformThreadExit();
