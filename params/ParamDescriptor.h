@@ -3,11 +3,11 @@
 // how many distinct engine values a host value 0..1 can select.
 #pragma once
 
-#include "params/ParamIndex.h"
-#include "params/ValueLists.h"
-
 #include <array>
 #include <string_view>
+
+#include "params/ParamIndex.h"
+#include "params/ValueLists.h"
 
 namespace ostrel::params {
 
@@ -187,8 +187,7 @@ constexpr bool allTextsFit() {
 
 constexpr bool switchesAgree() {
     for (int i = 0; i < kNumParams; ++i) {
-        if ((kParamDescriptors[i].display == DisplayKind::Switch) != isSwitchParameter(i))
-            return false;
+        if ((kParamDescriptors[i].display == DisplayKind::Switch) != isSwitchParameter(i)) return false;
     }
     return true;
 }

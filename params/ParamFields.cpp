@@ -121,16 +121,11 @@ FieldPointer fieldOf(SynthProgram& rec, int index) {
         default:
             break;
     }
-    if (index >= kOsc1Coarse && index <= kLastOscParam)
-        return oscillatorBlockField(rec, index);
-    if (index >= kEnv1Attack && index <= kLastEnvParam)
-        return envelopeField(rec, index);
-    if (index >= kLfo1Speed && index <= kLastLfoParam)
-        return lfoField(rec, index);
-    if (index >= kHfoCoarse && index <= kLastHfoParam)
-        return oscField(rec.osc[kHfoElement], index - kHfoCoarse);
-    if (index >= kMod1Source && index <= kLastModParam)
-        return modSlotField(rec, index);
+    if (index >= kOsc1Coarse && index <= kLastOscParam) return oscillatorBlockField(rec, index);
+    if (index >= kEnv1Attack && index <= kLastEnvParam) return envelopeField(rec, index);
+    if (index >= kLfo1Speed && index <= kLastLfoParam) return lfoField(rec, index);
+    if (index >= kHfoCoarse && index <= kLastHfoParam) return oscField(rec.osc[kHfoElement], index - kHfoCoarse);
+    if (index >= kMod1Source && index <= kLastModParam) return modSlotField(rec, index);
     return {};
 }
 

@@ -2,9 +2,9 @@
 // channel) and indices outside 0..93 have no field.
 #pragma once
 
-#include "plugin/SynthProgram.h"
-
 #include <cstdint>
+
+#include "plugin/SynthProgram.h"
 
 namespace ostrel::params {
 

@@ -1,11 +1,11 @@
 #include "params/ParamMapping.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "params/ParamFields.h"
 #include "params/ParamIndex.h"
 #include "params/Truncate.h"
-
-#include <cmath>
-#include <cstdint>
 
 namespace ostrel::params {
 
@@ -46,22 +46,22 @@ constexpr Conversion stepped(int lastStep, int offset) { return {Rule::Stepped, 
 constexpr Conversion whole(float scale, int offset) { return {Rule::Whole, scale, offset, 0}; }
 constexpr Conversion only(Rule rule) { return {rule, 1.0f, 0, 0}; }
 
-constexpr float kLevelScale = 5.0f;         // volumes 0..5, glide 0..5 s
-constexpr float kUnitScale = 1.0f;          // panning, resonance, sustain levels
-constexpr float kEnvTimeScale = 10.0f;      // envelope times 0..10 s
-constexpr float kLfoSpeedScale = 50.0f;     // LFO speeds 0..50 Hz
-constexpr float kCoarseScale = 100.0f;      // -50..50 semitones
+constexpr float kLevelScale = 5.0f;      // volumes 0..5, glide 0..5 s
+constexpr float kUnitScale = 1.0f;       // panning, resonance, sustain levels
+constexpr float kEnvTimeScale = 10.0f;   // envelope times 0..10 s
+constexpr float kLfoSpeedScale = 50.0f;  // LFO speeds 0..50 Hz
+constexpr float kCoarseScale = 100.0f;   // -50..50 semitones
 constexpr int kCoarseOffset = -50;
-constexpr float kFineScale = 200.0f;        // -100..100 cents
+constexpr float kFineScale = 200.0f;  // -100..100 cents
 constexpr int kFineOffset = -100;
-constexpr float kArpSpeedScale = 500.0f;    // 0..500 ms
+constexpr float kArpSpeedScale = 500.0f;  // 0..500 ms
 constexpr float kPulseWidthScale = 65536.0f;
 constexpr int kLastFilterType = 7;
-constexpr int kLastArpStep = 8;             // -1 ("Off") .. 7
+constexpr int kLastArpStep = 8;  // -1 ("Off") .. 7
 constexpr int kLastWave = 4;
 constexpr int kLastModSource = 9;
 constexpr int kLastModDestination = 16;
-constexpr float kAmountScale = 200.0f;      // -100..100
+constexpr float kAmountScale = 200.0f;  // -100..100
 constexpr int kAmountOffset = -100;
 constexpr float kMultiplierScale = 100.0f;  // 0..100
 
@@ -80,8 +80,7 @@ Conversion modSlotConversion(int index) {
 }
 
 Conversion conversionOf(int index) {
-    if (isSwitchParameter(index))
-        return only(Rule::Switch);
+    if (isSwitchParameter(index)) return only(Rule::Switch);
     switch (index) {
         case kVolume:
         case kOsc1Volume:
@@ -152,8 +151,7 @@ Conversion conversionOf(int index) {
         default:
             break;
     }
-    if (index >= kMod1Source && index <= kMod8Multiplier)
-        return modSlotConversion(index);
+    if (index >= kMod1Source && index <= kMod8Multiplier) return modSlotConversion(index);
     return {};
 }
 
@@ -167,12 +165,9 @@ float intToHost(int32_t value, int offset, float divisor) {
 }  // namespace
 
 float clampHostValue(float x) {
-    if (std::isnan(x))
-        return 0.0f;
-    if (x < 0.0f)
-        return 0.0f;
-    if (x > 1.0f)
-        return 1.0f;
+    if (std::isnan(x)) return 0.0f;
+    if (x < 0.0f) return 0.0f;
+    if (x > 1.0f) return 1.0f;
     return x;
 }
 
@@ -180,10 +175,8 @@ int stepIndex(int n, float x) {
     float v = static_cast<float>(n + 1) * x + 0.5f;
     v = std::floor(v);
     // Clamped before the conversion to int, which keeps it defined for any x.
-    if (!(v >= 0.0f))
-        return 0;
-    if (v >= static_cast<float>(n))
-        return n;
+    if (!(v >= 0.0f)) return 0;
+    if (v >= static_cast<float>(n)) return n;
     return static_cast<int>(v);
 }
 

@@ -8,8 +8,7 @@ namespace {
 
 template <std::size_t N>
 const char* lookUp(const std::array<const char*, N>& names, int position) {
-    if (position < 0 || position >= static_cast<int>(N))
-        return nullptr;
+    if (position < 0 || position >= static_cast<int>(N)) return nullptr;
     return names[static_cast<std::size_t>(position)];
 }
 

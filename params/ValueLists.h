@@ -11,8 +11,8 @@ enum class ValueList { None, Waveform, FilterType, FilterMode, ModSource, ModDes
 
 inline constexpr std::array<const char*, 5> kWaveformNames = {"Saw", "Pulse", "Tri", "Sine", "Noise"};
 
-inline constexpr std::array<const char*, 8> kFilterTypeNames = {"None", "Dirty", "Moog",  "Moog2",
-                                                                "Ch12db", "x0x", "8580", "Bw24db"};
+inline constexpr std::array<const char*, 8> kFilterTypeNames = {"None",   "Dirty", "Moog", "Moog2",
+                                                                "Ch12db", "x0x",   "8580", "Bw24db"};
 
 inline constexpr std::array<const char*, 4> kFilterModeNames = {"Low", "Band", "High", "Notch"};
 

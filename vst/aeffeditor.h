@@ -12,6 +12,34 @@ struct VstKeyCode {
     unsigned char modifier;
 };
 
+// The keys effEditKeyDown and effEditKeyUp carry in VstKeyCode::virt.
+enum VstVirtualKey {
+    VKEY_BACK = 1,
+    VKEY_TAB,
+    VKEY_CLEAR,
+    VKEY_RETURN,
+    VKEY_PAUSE,
+    VKEY_ESCAPE,
+    VKEY_SPACE,
+    VKEY_NEXT,
+    VKEY_END,
+    VKEY_HOME,
+    VKEY_LEFT,
+    VKEY_UP,
+    VKEY_RIGHT,
+    VKEY_DOWN,
+    VKEY_PAGEUP,
+    VKEY_PAGEDOWN,
+};
+
+// The bits of VstKeyCode::modifier.
+enum VstModifierKey {
+    MODIFIER_SHIFT = 1 << 0,
+    MODIFIER_ALTERNATE = 1 << 1,
+    MODIFIER_COMMAND = 1 << 2,
+    MODIFIER_CONTROL = 1 << 3,
+};
+
 class AEffEditor {
 public:
     explicit AEffEditor(AudioEffect* effect = nullptr) : effect(effect) {}

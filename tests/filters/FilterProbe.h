@@ -1,8 +1,11 @@
-// Test helpers: a filter bank at a chosen rate, and the gain of a configured
-// model at one frequency measured from a processed sine.
+// Test helpers: a filter bank at a chosen rate, and the gain of one model at
+// one frequency, measured from a processed sine.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
+#include <cstdint>
 #include <memory>
 
 #include "engine/DspContext.h"
@@ -21,30 +24,61 @@ struct BankAtRate {
 
 inline double toDb(double gain) { return 20.0 * std::log10(gain); }
 
-// Runs a sine of `amplitude` through the selected model from its current state
-// and returns |output| / |input| at the sine's frequency: a Hann-windowed
-// correlation over at least 16 cycles, after the model has settled.
-inline double gainAt(FilterBank& bank, int type, double hz, double rate, float amplitude = 0.1f) {
-    constexpr double kTwoPi = 6.283185307179586;
-    const double cycles = 16.0;
-    const int measured = (int)std::ceil(std::max(4096.0, cycles * rate / hz));
-    const int settle = (int)std::ceil(std::max(8192.0, 8.0 * rate / hz));
-    const double step = kTwoPi * hz / rate;
-    double inRe = 0, inIm = 0, outRe = 0, outIm = 0;
-    for (int n = 0; n < settle + measured; ++n) {
-        const float x = amplitude * (float)std::sin(step * n);
-        const float y = bank.processSample(type, x);
-        if (n < settle)
-            continue;
-        const int m = n - settle;
-        const double window = 0.5 - 0.5 * std::cos(kTwoPi * (m + 0.5) / measured);
-        const double c = std::cos(step * n) * window, s = std::sin(step * n) * window;
-        inRe += x * c;
-        inIm += x * s;
-        outRe += y * c;
-        outIm += y * s;
+// Deterministic white noise in -1..1.
+struct Noise {
+    uint32_t state = 0x12345678u;
+    float next() {
+        state = state * 1664525u + 1013904223u;
+        return (float)(int32_t)state * (1.0f / 2147483648.0f);
     }
-    return std::hypot(outRe, outIm) / std::hypot(inRe, inIm);
-}
+};
+
+// One model with fixed settings; each measurement starts from a cleared,
+// freshly configured model.
+struct Probe {
+    FilterBank& bank;
+    int type;
+    int mode;
+    float cutoff;
+    float resonance;
+    float param;
+    double rate;
+
+    void reset() {
+        bank.clearAll();
+        bank.applyMode(type, mode);
+        bank.configure(type, cutoff, resonance, param);
+    }
+
+    // |output| / |input| at `hz`: a sine of small amplitude (the ladders'
+    // clippers stay linear), Hann-windowed correlation over at least 16
+    // cycles once the model has settled.
+    double gain(double hz) {
+        constexpr double kTwoPi = 6.283185307179586;
+        constexpr float kAmplitude = 0.05f;
+        reset();
+        const int measured = (int)std::ceil(std::max(4096.0, 16.0 * rate / hz));
+        const int settle = (int)std::ceil(std::max(4096.0, 8.0 * rate / hz));
+        const std::complex<double> turn = std::polar(1.0, kTwoPi * hz / rate);
+        const std::complex<double> windowTurn = std::polar(1.0, kTwoPi / measured);
+        std::complex<double> phasor = 1.0, windowPhasor = std::polar(1.0, kTwoPi * 0.5 / measured);
+        std::complex<double> in = 0.0, out = 0.0;
+        for (int n = 0; n < settle + measured; ++n) {
+            const float x = kAmplitude * (float)phasor.imag();
+            const float y = bank.processSample(type, x);
+            if (n >= settle) {
+                const double window = 0.5 - 0.5 * windowPhasor.real();
+                in += (double)x * window * std::conj(phasor);
+                out += (double)y * window * std::conj(phasor);
+                windowPhasor *= windowTurn;
+            }
+            phasor *= turn;
+            if ((n & 1023) == 0)
+                phasor /= std::abs(phasor);
+        }
+        return std::abs(out) / std::abs(in);
+    }
+    double gainDb(double hz) { return toDb(gain(hz)); }
+};
 
 }  // namespace ostrel::test

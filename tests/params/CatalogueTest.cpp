@@ -1,7 +1,5 @@
 // Names, labels and display kinds of every index, typed here from the
 // parameter sheet rather than derived from the code's table.
-#include "params/ParamCatalogue.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,6 +7,8 @@
 #include <iterator>
 #include <string>
 #include <utility>
+
+#include "params/ParamCatalogue.h"
 
 namespace ostrel::params {
 namespace {
@@ -162,22 +162,26 @@ INSTANTIATE_TEST_SUITE_P(AllIndices, CatalogueTest, ::testing::ValuesIn(kRows),
 
 TEST(CatalogueTest, EveryIndexHasARow) {
     EXPECT_EQ(std::size(kRows), static_cast<size_t>(kNumParams + 2));
-    for (int i = 0; i < kNumParams; ++i)
-        EXPECT_EQ(kRows[i + 1].index, i);
+    for (int i = 0; i < kNumParams; ++i) EXPECT_EQ(kRows[i + 1].index, i);
 }
 
 TEST(CatalogueTest, ListParametersNameTheirList) {
     const std::pair<int, ValueList> lists[] = {
-        {kFilterType, ValueList::FilterType}, {kFilterMode, ValueList::FilterMode},
-        {kArpMode, ValueList::ArpMode},       {kOsc1Wave, ValueList::Waveform},
-        {kOsc2Wave, ValueList::Waveform},     {kOsc3Wave, ValueList::Waveform},
-        {kLfo1Wave, ValueList::Waveform},     {kLfo2Wave, ValueList::Waveform},
-        {kHfoWave, ValueList::Waveform},      {kMod1Source, ValueList::ModSource},
-        {kMod8Source, ValueList::ModSource},  {kMod1Destination, ValueList::ModDestination},
+        {kFilterType, ValueList::FilterType},
+        {kFilterMode, ValueList::FilterMode},
+        {kArpMode, ValueList::ArpMode},
+        {kOsc1Wave, ValueList::Waveform},
+        {kOsc2Wave, ValueList::Waveform},
+        {kOsc3Wave, ValueList::Waveform},
+        {kLfo1Wave, ValueList::Waveform},
+        {kLfo2Wave, ValueList::Waveform},
+        {kHfoWave, ValueList::Waveform},
+        {kMod1Source, ValueList::ModSource},
+        {kMod8Source, ValueList::ModSource},
+        {kMod1Destination, ValueList::ModDestination},
         {kMod8Destination, ValueList::ModDestination},
     };
-    for (const auto& [index, list] : lists)
-        EXPECT_EQ(kParamDescriptors[index].list, list) << "index " << index;
+    for (const auto& [index, list] : lists) EXPECT_EQ(kParamDescriptors[index].list, list) << "index " << index;
 }
 
 TEST(ValueListTest, NamesAndRanges) {

@@ -1,6 +1,4 @@
 // Value texts by display kind, read from a program record.
-#include "params/ParamCatalogue.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -8,6 +6,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+
+#include "params/ParamCatalogue.h"
 
 namespace ostrel::params {
 namespace {
@@ -142,8 +142,7 @@ TEST(DisplayTest, ExtremeRecordsStayWithinEightCharacters) {
     SynthProgram high;
     std::memset(&low, 0, sizeof low);
     std::memset(&high, 0xFF, sizeof high);  // ints -1, floats NaN, flags set
-    for (float* f : {&low.volume, &low.cutoff, &low.glideSpeed, &low.filterParam, &low.lfoSpeed[1]})
-        *f = -FLT_MAX;
+    for (float* f : {&low.volume, &low.cutoff, &low.glideSpeed, &low.filterParam, &low.lfoSpeed[1]}) *f = -FLT_MAX;
     low.coarse = INT_MIN;
     low.osc[0].pulseWidth = INT_MIN;
     low.modSlots[0].amount = -FLT_MAX;

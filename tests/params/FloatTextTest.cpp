@@ -1,7 +1,5 @@
 // The float text must equal the C library's "%f" in the C locale character
 // for character, and must not follow a host's change of locale.
-#include "params/FloatText.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -14,6 +12,8 @@
 #include <limits>
 #include <random>
 #include <string>
+
+#include "params/FloatText.h"
 
 namespace ostrel::params {
 namespace {
@@ -61,11 +61,25 @@ TEST_F(FloatTextTest, Examples) {
 TEST_F(FloatTextTest, SpecialValuesMatchTheCLibrary) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const float specials[] = {0.0f,    -0.0f,    inf,     -inf,     nan, std::copysign(nan, -1.0f),
-                              FLT_MAX, -FLT_MAX, FLT_MIN, -FLT_MIN, std::numeric_limits<float>::denorm_min(),
-                              1e9f,    4294967296.0f,     1e10f,    1e-7f, 5e-7f, 4.9999997e-7f, 5.0000006e-7f};
-    for (float v : specials)
-        EXPECT_EQ(ourText(v), libcText(v)) << "bits " << std::bit_cast<uint32_t>(v);
+    const float specials[] = {0.0f,
+                              -0.0f,
+                              inf,
+                              -inf,
+                              nan,
+                              std::copysign(nan, -1.0f),
+                              FLT_MAX,
+                              -FLT_MAX,
+                              FLT_MIN,
+                              -FLT_MIN,
+                              std::numeric_limits<float>::denorm_min(),
+                              1e9f,
+                              4294967296.0f,
+                              1e10f,
+                              1e-7f,
+                              5e-7f,
+                              4.9999997e-7f,
+                              5.0000006e-7f};
+    for (float v : specials) EXPECT_EQ(ourText(v), libcText(v)) << "bits " << std::bit_cast<uint32_t>(v);
 }
 
 TEST_F(FloatTextTest, LongestTextFitsTheDocumentedSize) {
@@ -113,8 +127,7 @@ TEST_F(FloatTextTest, HalfwayCasesRoundLikeTheCLibrary) {
     for (int whole = 0; whole < (1 << 17); whole += (whole < 512 ? 1 : 509)) {
         for (int odd = 1; odd < kFractionSteps; odd += 2) {
             const float tie = static_cast<float>(whole) + static_cast<float>(odd) / kFractionSteps;
-            for (float v : {tie, -tie, std::nextafter(tie, 0.0f), std::nextafter(tie, FLT_MAX)})
-                check(v);
+            for (float v : {tie, -tie, std::nextafter(tie, 0.0f), std::nextafter(tie, FLT_MAX)}) check(v);
         }
     }
     EXPECT_EQ(mismatches, 0);
@@ -148,8 +161,7 @@ TEST(FloatTextLocaleTest, DecimalCommaLocaleStillWritesAPoint) {
             break;
         }
     }
-    if (!chosen)
-        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (apt-get install locales; generate de_DE.UTF-8)";
+    if (!chosen) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (apt-get install locales; generate de_DE.UTF-8)";
 
     char comma[32];
     std::snprintf(comma, sizeof comma, "%f", 1.5);

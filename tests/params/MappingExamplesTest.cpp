@@ -1,13 +1,13 @@
 // The conversions at the values users and hosts meet most: ends, middles and
 // the step thresholds.
-#include "params/ParamIndex.h"
-#include "params/ParamMapping.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#include "params/ParamIndex.h"
+#include "params/ParamMapping.h"
 
 namespace ostrel::params {
 namespace {
@@ -88,7 +88,7 @@ TEST(RoundedIntTest, RoundsHalfUp) {
     EXPECT_EQ(roundedInt(65536.0f, 0.5f), 32768);
     EXPECT_EQ(roundedInt(15.0f, 1.0f), 15);
     EXPECT_EQ(roundedInt(100.0f, 0.0f), 0);
-    EXPECT_EQ(roundedInt(2.0f, 0.25f), 1);   // 0.5 + 0.5
+    EXPECT_EQ(roundedInt(2.0f, 0.25f), 1);  // 0.5 + 0.5
     EXPECT_EQ(roundedInt(2.0f, 0.2499f), 0);
 }
 
@@ -119,8 +119,7 @@ TEST(MappingExamplesTest, Channel) {
     EXPECT_EQ(channelFromHost(0.0f), 0);
     EXPECT_EQ(channelToHost(15), 1.0f);
     EXPECT_EQ(channelToHost(0), 0.0f);
-    for (int ch = 0; ch < 16; ++ch)
-        EXPECT_EQ(channelFromHost(channelToHost(ch)), ch);
+    for (int ch = 0; ch < 16; ++ch) EXPECT_EQ(channelFromHost(channelToHost(ch)), ch);
 
     // The channel is no part of a program.
     SynthProgram rec = zeroRecord();

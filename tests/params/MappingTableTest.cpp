@@ -1,15 +1,15 @@
 // Every parameter over its whole range: where it is stored, and that reading
 // it back and setting it again keeps the engine value.
-#include "params/ParamCatalogue.h"
-#include "params/ParamFields.h"
-#include "params/ParamMapping.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string>
+
+#include "params/ParamCatalogue.h"
+#include "params/ParamFields.h"
+#include "params/ParamMapping.h"
 
 namespace ostrel::params {
 namespace {
@@ -26,23 +26,40 @@ FieldSpot expectedSpot(int index) {
     constexpr std::size_t kInt = 4;
     constexpr std::size_t kFlag = 1;
     switch (index) {
-        case kVolume: return {64, kInt};
-        case kPanning: return {68, kInt};
-        case kCoarse: return {72, kInt};
-        case kFine: return {76, kInt};
-        case kCutoff: return {80, kInt};
-        case kResonance: return {84, kInt};
-        case kFilterType: return {88, kInt};
-        case kFilterMode: return {92, kInt};
-        case kArpMode: return {96, kInt};
-        case kArpSpeed: return {100, kInt};
-        case kGlideMode: return {104, kFlag};
-        case kGlideSpeed: return {108, kInt};
-        case kFilterParam: return {424, kInt};
-        case kSync1: return {224 + 21, kFlag};  // oscillator 2's block
-        case kSync2: return {248 + 21, kFlag};  // oscillator 3's block
-        case kSync3: return {200 + 21, kFlag};  // oscillator 1's block
-        default: break;
+        case kVolume:
+            return {64, kInt};
+        case kPanning:
+            return {68, kInt};
+        case kCoarse:
+            return {72, kInt};
+        case kFine:
+            return {76, kInt};
+        case kCutoff:
+            return {80, kInt};
+        case kResonance:
+            return {84, kInt};
+        case kFilterType:
+            return {88, kInt};
+        case kFilterMode:
+            return {92, kInt};
+        case kArpMode:
+            return {96, kInt};
+        case kArpSpeed:
+            return {100, kInt};
+        case kGlideMode:
+            return {104, kFlag};
+        case kGlideSpeed:
+            return {108, kInt};
+        case kFilterParam:
+            return {424, kInt};
+        case kSync1:
+            return {224 + 21, kFlag};  // oscillator 2's block
+        case kSync2:
+            return {248 + 21, kFlag};  // oscillator 3's block
+        case kSync3:
+            return {200 + 21, kFlag};  // oscillator 1's block
+        default:
+            break;
     }
     if (index >= kOsc1Coarse && index <= kSync3) {
         const std::size_t block = 200 + 24 * static_cast<std::size_t>((index - kOsc1Coarse) / 7);
@@ -123,8 +140,7 @@ bool isDiscrete(int index) {
 std::vector<float> hostGrid() {
     std::vector<float> xs;
     constexpr int kPoints = 4001;
-    for (int j = 0; j < kPoints; ++j)
-        xs.push_back(static_cast<float>(j) / static_cast<float>(kPoints - 1));
+    for (int j = 0; j < kPoints; ++j) xs.push_back(static_cast<float>(j) / static_cast<float>(kPoints - 1));
     xs.push_back(0.3333333f);
     xs.push_back(std::nextafter(1.0f, 0.0f));
     return xs;
@@ -165,8 +181,7 @@ TEST_P(ParameterTest, ReadBackAndSetAgainKeepsTheEngineValue) {
 
 std::vector<int> programParameters() {
     std::vector<int> indices;
-    for (int i = 1; i < kNumParams; ++i)
-        indices.push_back(i);
+    for (int i = 1; i < kNumParams; ++i) indices.push_back(i);
     return indices;
 }
 

@@ -1,10 +1,6 @@
 // A host that lists a stepped parameter's value texts must be able to tell
 // every step from the next, and the step counts the catalogue announces must
 // be what the host values can actually select.
-#include "params/ParamCatalogue.h"
-#include "params/ParamFields.h"
-#include "params/ParamMapping.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -12,6 +8,10 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "params/ParamCatalogue.h"
+#include "params/ParamFields.h"
+#include "params/ParamMapping.h"
 
 namespace ostrel::params {
 namespace {
@@ -39,8 +39,7 @@ std::vector<Step> sweep(int index, int steps) {
             storeParameter(index, x, rec, kNyquist44k);
         const FieldValue v = readField(rec, index);
         int64_t key = index == kChannel ? channel : v.asInt;
-        if (v.type == FieldValue::Type::Float)
-            key = static_cast<int64_t>(static_cast<double>(v.asFloat) * 1e6);
+        if (v.type == FieldValue::Type::Float) key = static_cast<int64_t>(static_cast<double>(v.asFloat) * 1e6);
         char text[9];
         formatParameterDisplay(index, rec, channel, text);
         visited.push_back({key, text});
@@ -70,16 +69,14 @@ TEST_P(StepTextTest, EveryStepIsReachedAndShowsItsOwnText) {
 
     std::set<std::string> texts;
     for (const Step& s : distinct) {
-        if (!texts.insert(s.text).second)
-            ADD_FAILURE() << d.name << ": two steps show \"" << s.text << "\"";
+        if (!texts.insert(s.text).second) ADD_FAILURE() << d.name << ": two steps show \"" << s.text << "\"";
     }
 }
 
 std::vector<int> steppedParameters() {
     std::vector<int> indices;
     for (int i = 0; i < kNumParams; ++i) {
-        if (kParamDescriptors[i].steps != kContinuous)
-            indices.push_back(i);
+        if (kParamDescriptors[i].steps != kContinuous) indices.push_back(i);
     }
     return indices;
 }

@@ -1,0 +1,273 @@
+#include "gui/platform/x11/X11Window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <cstdint>
+
+#include "gui/CView.h"
+#include "vst/aeffeditor.h"
+
+namespace {
+
+// The windows of this process that _XEventProc may be called for.
+constexpr int kMaxWindows = 16;
+X11Window* gWindows[kMaxWindows];
+Window gWindowIds[kMaxWindows];
+
+void registerWindow(X11Window* w, Window id) {
+    for (int i = 0; i < kMaxWindows; ++i)
+        if (!gWindows[i]) {
+            gWindows[i] = w;
+            gWindowIds[i] = id;
+            return;
+        }
+}
+
+void unregisterWindow(X11Window* w) {
+    for (int i = 0; i < kMaxWindows; ++i)
+        if (gWindows[i] == w)
+            gWindows[i] = nullptr;
+}
+
+long buttonsFromState(unsigned int state) {
+    long buttons = 0;
+    if (state & Button1Mask)
+        buttons |= kLButton;
+    if (state & Button2Mask)
+        buttons |= kMButton;
+    if (state & Button3Mask)
+        buttons |= kRButton;
+    if (state & ShiftMask)
+        buttons |= kShift;
+    if (state & ControlMask)
+        buttons |= kControl;
+    if (state & Mod1Mask)
+        buttons |= kAlt;
+    return buttons;
+}
+
+long buttonBit(unsigned int button) {
+    switch (button) {
+        case Button1:
+            return kLButton;
+        case Button2:
+            return kMButton;
+        case Button3:
+            return kRButton;
+        default:
+            return 0;
+    }
+}
+
+unsigned char virtualKey(KeySym sym) {
+    switch (sym) {
+        case XK_BackSpace:
+            return VKEY_BACK;
+        case XK_Tab:
+            return VKEY_TAB;
+        case XK_Return:
+            return VKEY_RETURN;
+        case XK_Escape:
+            return VKEY_ESCAPE;
+        case XK_space:
+            return VKEY_SPACE;
+        case XK_End:
+            return VKEY_END;
+        case XK_Home:
+            return VKEY_HOME;
+        case XK_Left:
+            return VKEY_LEFT;
+        case XK_Up:
+            return VKEY_UP;
+        case XK_Right:
+            return VKEY_RIGHT;
+        case XK_Down:
+            return VKEY_DOWN;
+        case XK_Page_Up:
+            return VKEY_PAGEUP;
+        case XK_Page_Down:
+            return VKEY_PAGEDOWN;
+        default:
+            return 0;
+    }
+}
+
+// A 24-bit TrueColor visual whose pixels are the surface's words.
+bool findVisual(Display* display, int screen, Visual*& visual, int& depth) {
+    XVisualInfo info;
+    if (!XMatchVisualInfo(display, screen, 24, TrueColor, &info))
+        return false;
+    if (info.red_mask != 0xff0000 || info.green_mask != 0x00ff00 || info.blue_mask != 0x0000ff)
+        return false;
+    visual = info.visual;
+    depth = info.depth;
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<CPlatformWindow> CPlatformWindow::create(void* parent, int width, int height,
+                                                         CPlatformWindowListener* listener) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return nullptr;
+    auto window = std::make_unique<X11Window>(display, (Window)(uintptr_t)parent, width, height, listener);
+    if (!window->isValid())
+        return nullptr;
+    return window;
+}
+
+X11Window::X11Window(Display* display, Window parent, int width, int height, CPlatformWindowListener* listener)
+    : display(display), listener(listener) {
+    int screen = DefaultScreen(display);
+    if (!findVisual(display, screen, visual, depth))
+        return;
+    colormap = XCreateColormap(display, RootWindow(display, screen), visual, AllocNone);
+    XSetWindowAttributes attributes = {};
+    attributes.colormap = colormap;
+    attributes.border_pixel = 0;
+    attributes.background_pixel = 0;
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                            KeyReleaseMask | StructureNotifyMask;
+    window = XCreateWindow(display, parent, 0, 0, (unsigned)width, (unsigned)height, 0, depth, InputOutput, visual,
+                           CWColormap | CWBorderPixel | CWBackPixel | CWEventMask, &attributes);
+    if (!window)
+        return;
+    gc = XCreateGC(display, window, 0, nullptr);
+    setFixedSize(width, height);
+    setEventProcProperty();
+    registerWindow(this, window);
+    XMapWindow(display, window);
+    XSync(display, False);
+}
+
+X11Window::~X11Window() {
+    unregisterWindow(this);
+    if (image) {
+        image->data = nullptr;  // the surface's pixels belong to the frame
+        XDestroyImage(image);
+    }
+    if (gc)
+        XFreeGC(display, gc);
+    if (window)
+        XDestroyWindow(display, window);
+    if (colormap)
+        XFreeColormap(display, colormap);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+void X11Window::setFixedSize(int width, int height) {
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints)
+        return;
+    hints->flags = PMinSize | PMaxSize | PBaseSize;
+    hints->min_width = hints->max_width = hints->base_width = width;
+    hints->min_height = hints->max_height = hints->base_height = height;
+    XSetWMNormalHints(display, window, hints);
+    XFree(hints);
+}
+
+void X11Window::setEventProcProperty() {
+    Atom atom = XInternAtom(display, "_XEventProc", False);
+    long value = (long)(intptr_t)&X11Window::eventProc;
+    XChangeProperty(display, window, atom, atom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&value), 1);
+}
+
+void X11Window::eventProc(XEvent* event) {
+    for (int i = 0; i < kMaxWindows; ++i)
+        if (gWindows[i] && gWindowIds[i] == event->xany.window) {
+            gWindows[i]->handleEvent(*event);
+            return;
+        }
+}
+
+void X11Window::handleEvents() {
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        handleEvent(event);
+    }
+}
+
+void X11Window::handlePaintEvents() {
+    XEvent event;
+    while (XCheckTypedWindowEvent(display, window, Expose, &event))
+        handleEvent(event);
+}
+
+void X11Window::handleEvent(XEvent& event) {
+    switch (event.type) {
+        case Expose: {
+            CRect area(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                       event.xexpose.y + event.xexpose.height);
+            present(listener->platformPaint(area), area);
+            flush();
+            break;
+        }
+        case ButtonPress: {
+            CPoint where{event.xbutton.x, event.xbutton.y};
+            long buttons = buttonsFromState(event.xbutton.state);
+            if (event.xbutton.button == Button4 || event.xbutton.button == Button5)
+                listener->platformWheel(where, event.xbutton.button == Button4 ? 1.0f : -1.0f, buttons);
+            else if (long bit = buttonBit(event.xbutton.button))
+                listener->platformMouseDown(where, buttons | bit);
+            break;
+        }
+        case ButtonRelease:
+            if (long bit = buttonBit(event.xbutton.button))
+                listener->platformMouseUp(CPoint{event.xbutton.x, event.xbutton.y},
+                                          buttonsFromState(event.xbutton.state) & ~bit);
+            break;
+        case MotionNotify:
+            listener->platformMouseMoved(CPoint{event.xmotion.x, event.xmotion.y},
+                                         buttonsFromState(event.xmotion.state));
+            break;
+        case KeyPress: {
+            KeySym sym = XLookupKeysym(&event.xkey, 0);
+            VstKeyCode key{0, virtualKey(sym), 0};
+            if (event.xkey.state & ShiftMask)
+                key.modifier |= MODIFIER_SHIFT;
+            if (event.xkey.state & ControlMask)
+                key.modifier |= MODIFIER_CONTROL;
+            if (event.xkey.state & Mod1Mask)
+                key.modifier |= MODIFIER_ALTERNATE;
+            if (key.virt == 0 && sym < 0x80)
+                key.character = (VstInt32)sym;
+            listener->platformKeyDown(key);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool X11Window::ensureImage(const CPixelBuffer& surface) {
+    if (image && imagePixels == surface.data())
+        return true;
+    if (image) {
+        image->data = nullptr;
+        XDestroyImage(image);
+    }
+    // Xlib only reads from the image's data in XPutImage.
+    char* data = reinterpret_cast<char*>(const_cast<uint32_t*>(surface.data()));
+    image = XCreateImage(display, visual, (unsigned)depth, ZPixmap, 0, data, (unsigned)surface.getWidth(),
+                         (unsigned)surface.getHeight(), 32, surface.getWidth() * 4);
+    imagePixels = surface.data();
+    if (!image)
+        return false;
+    // The words are in this machine's order, little-endian on every target we build.
+    image->byte_order = LSBFirst;
+    return true;
+}
+
+void X11Window::present(const CPixelBuffer& surface, const CRect& area) {
+    CRect r = area.intersection(surface.bounds());
+    if (r.isEmpty() || !ensureImage(surface))
+        return;
+    XPutImage(display, window, gc, image, r.left, r.top, r.left, r.top, (unsigned)r.width(), (unsigned)r.height());
+}
+
+void X11Window::flush() { XFlush(display); }
