@@ -165,8 +165,9 @@ float intToHost(int32_t value, int offset, float divisor) {
 }  // namespace
 
 float clampHostValue(float x) {
-    if (std::isnan(x)) return 0.0f;
-    if (x < 0.0f) return 0.0f;
+    // NaN, negative values and negative zero all arrive as 0, so no value
+    // text ever reads "-0.00000".
+    if (!(x > 0.0f)) return 0.0f;
     if (x > 1.0f) return 1.0f;
     return x;
 }

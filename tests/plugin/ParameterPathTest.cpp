@@ -159,6 +159,14 @@ TEST(ParameterPath, ValuesOutsideZeroToOneAreHeldAndRenderFinite) {
     }
 }
 
+TEST(ParameterPath, NegativeZeroFromAHostReadsAsZero) {
+    PluginFixture f;
+    f.set(1, -0.0f);
+    char text[16];
+    f.synth->getParameterDisplay(1, text);
+    EXPECT_STREQ(text, "0.000000");
+}
+
 TEST(ParameterPath, ControllersArriveAsAutomation) {
     PluginFixture f;
     RecordingHost::calls().clear();
