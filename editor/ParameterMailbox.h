@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <bit>
 #include <cstring>
 
 namespace ostrel::editor {
@@ -41,7 +42,7 @@ public:
         for (int word = 0; word < kWords; ++word) {
             uint32_t bits = pending[word].exchange(0, std::memory_order_acquire);
             while (bits) {
-                int bit = __builtin_ctz(bits);
+                int bit = std::countr_zero(bits);
                 bits &= bits - 1;
                 int index = word * 32 + bit;
                 char text[kTextChars + 1];

@@ -75,7 +75,6 @@ TEST_P(FilterResponse, HasItsShapeAtEachCutoff) {
                 EXPECT_NEAR(below, 0.0, 1.5) << "flat pass band";
                 EXPECT_LT(probe.gainDb(fc * 2.0), -3.0) << "falling above the corner";
                 const double slope = probe.gainDb(fc * 4.0) - above;
-                printf("DBG %s fc %g below %g slope %g ratio %g\n", tc.name, fc, below, slope, fc/cutoff);
                 EXPECT_NEAR(slope, tc.slopeDbPerOctave, 3.0);
                 break;
             }
@@ -83,7 +82,6 @@ TEST_P(FilterResponse, HasItsShapeAtEachCutoff) {
                 EXPECT_NEAR(above, 0.0, 1.5) << "flat pass band";
                 EXPECT_LT(below, above - 6.0) << "falling below the corner";
                 const double slope = probe.gainDb(fc / 4.0) - below;
-                printf("DBG %s fc %g above %g slope %g ratio %g\n", tc.name, fc, above, slope, fc/cutoff);
                 EXPECT_NEAR(slope, tc.slopeDbPerOctave, 3.0);
                 break;
             }
@@ -96,7 +94,6 @@ TEST_P(FilterResponse, HasItsShapeAtEachCutoff) {
                         peakHz = hz;
                     }
                 }
-                printf("DBG %s fc %g peakHz %g peak %g b %g a %g\n", tc.name, fc, peakHz, peakDb, below, above);
                 EXPECT_GE(peakHz, fc / 2.0);
                 EXPECT_LE(peakHz, fc * 2.0);
                 EXPECT_GT(peakDb - below, 6.0);
@@ -110,7 +107,6 @@ TEST_P(FilterResponse, HasItsShapeAtEachCutoff) {
                 EXPECT_NEAR(below, 0.0, 1.5);
                 EXPECT_NEAR(above, 0.0, 1.5);
                 EXPECT_LT(dipDb, -tc.slopeDbPerOctave) << "dip near the corner";
-                printf("DBG %s fc %g dip %g b %g a %g ratio %g\n", tc.name, fc, dipDb, below, above, fc/cutoff);
                 break;
             }
             case Shape::kFlat:

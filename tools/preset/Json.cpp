@@ -254,8 +254,8 @@ private:
     // surrogates, nothing above U+10FFFF) and copied.
     bool copyUtf8(std::string& out) {
         const unsigned char lead = (unsigned char)text[pos];
-        int extra;
-        unsigned cp;
+        int extra = 0;
+        unsigned cp = 0;
         if (lead >= 0xC2 && lead <= 0xDF) {
             extra = 1;
             cp = lead & 0x1F;
@@ -332,13 +332,13 @@ private:
                     out += '\t';
                     break;
                 case 'u': {
-                    unsigned cp;
+                    unsigned cp = 0;
                     if (!readHex4(cp))
                         return false;
                     if (cp >= 0xDC00 && cp <= 0xDFFF)
                         return fail("unpaired surrogate in a \\u escape");
                     if (cp >= 0xD800 && cp <= 0xDBFF) {
-                        unsigned low;
+                        unsigned low = 0;
                         if (text.substr(pos, 2) != "\\u")
                             return fail("unpaired surrogate in a \\u escape");
                         pos += 2;

@@ -23,7 +23,12 @@ VstIntPtr VSTCALLBACK toolHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, v
     return opcode == audioMasterVersion ? kVstVersion : 0;
 }
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string quoted(std::string_view s) {
+    std::string text(1, '\'');
+    text.append(s);
+    text += '\'';
+    return text;
+}
 
 }  // namespace
 

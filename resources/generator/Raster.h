@@ -1,0 +1,41 @@
+// The generator's canvas: 8-bit RGB pixels, drawn with a handful of
+// primitives. Every edge that is not axis-aligned is antialiased by
+// supersampling, so the palette stays small and exact.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace artgen {
+
+struct Rgb {
+    uint8_t r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+
+// The mix of two colours at coverage/levels of the second.
+Rgb mix(Rgb from, Rgb to, int coverage, int levels);
+
+class Raster {
+public:
+    Raster(int width, int height, Rgb fill);
+
+    int width() const { return w; }
+    int height() const { return h; }
+    Rgb at(int x, int y) const { return pixels[(size_t)y * w + x]; }
+    void set(int x, int y, Rgb c) {
+        if (x >= 0 && y >= 0 && x < w && y < h)
+            pixels[(size_t)y * w + x] = c;
+    }
+    // Inclusive pixel ranges, as the layout gives boxes.
+    void fillInclusive(int left, int top, int right, int bottom, Rgb c);
+    // Copies another raster with its top left at (x, y), from rows sourceTop on.
+    void paste(const Raster& source, int x, int y, int sourceTop, int rows);
+
+private:
+    int w, h;
+    std::vector<Rgb> pixels;
+};
+
+}  // namespace artgen
