@@ -4,7 +4,10 @@
 
 namespace ostrel {
 
-Lfo::Lfo(const DspContext* ctx) : ctx(ctx), shared(sharedTables()) { setRate(0.05f); }
+Lfo::Lfo(const DspContext* ctx)
+    : ctx(ctx), rampBipolar(sharedTables().rampBipolar), sine65536(sharedTables().sine65536) {
+    setRate(0.05f);
+}
 
 void Lfo::setRate(float r) {
     if (!(r >= kMinRate))  // also catches NaN
@@ -23,31 +26,25 @@ float Lfo::tick() {
     float out;
     switch (waveform) {
         case 0:
-            out = shared.rampBipolar[idx];
+            out = rampBipolar[idx];
             break;
         case 1:
             out = idx < pulseWidth ? -1.0f : 1.0f;
             break;
         case 2:
-            out = idx < 32768 ? shared.rampBipolar[2 * idx] : shared.rampBipolar[131071 - 2 * idx];
+            out = idx < 32768 ? rampBipolar[2 * idx] : rampBipolar[131071 - 2 * idx];
             break;
         case 3:
-            out = shared.sine65536[idx];
+            out = sine65536[idx];
             break;
         case 4:
-            out = shared.rampBipolar[noiseValue(noiseRegister) * 256];
+            out = rampBipolar[noiseValue(noiseRegister) * 256];
             break;
         default:
             out = 0.0f;
             break;
     }
-    const int32_t sum = phase + increment;
-    if (sum > kCycle - 1) {
-        phase = sum & (kCycle - 1);
-        noiseRegister = clockNoise(noiseRegister);
-    } else {
-        phase = sum;
-    }
+    advance();
     return out;
 }
 

@@ -28,6 +28,17 @@ public:
         noiseRegister = kNoiseSeed;
     }
     float tick();
+    // Moves the phase and the noise register exactly as tick does, for a
+    // sample whose output nobody reads.
+    void advance() {
+        const int32_t sum = phase + increment;
+        if (sum > kCycle - 1) {
+            phase = sum & (kCycle - 1);
+            noiseRegister = clockNoise(noiseRegister);
+        } else {
+            phase = sum;
+        }
+    }
 
     static constexpr int32_t kCycle = 1 << 30;
     static constexpr float kMinRate = 0.00001f;
@@ -42,7 +53,8 @@ public:
 
 private:
     const DspContext* ctx;
-    const SharedTables& shared;
+    const float* rampBipolar;
+    const float* sine65536;
 };
 
 }  // namespace ostrel

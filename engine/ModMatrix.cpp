@@ -24,10 +24,18 @@ int32_t roundToInt(float v) {
 }
 
 void applyModulation(const ModSlot* slots, const float* sources, float nyquist, ControlValues& cv) {
-    for (int n = 0; n < kNumModSlots; ++n) {
-        const ModSlot& slot = slots[n];
-        if (slot.source <= kSrcNone || slot.source >= kNumModSources)
-            continue;
+    int32_t active[kNumModSlots];
+    int count = 0;
+    for (int n = 0; n < kNumModSlots; ++n)
+        if (slotIsActive(slots[n]))
+            active[count++] = n;
+    applyModulation(slots, active, count, sources, nyquist, cv);
+}
+
+void applyModulation(const ModSlot* slots, const int32_t* activeSlots, int activeCount, const float* sources,
+                     float nyquist, ControlValues& cv) {
+    for (int a = 0; a < activeCount; ++a) {
+        const ModSlot& slot = slots[activeSlots[a]];
         float v = slot.amount * sources[slot.source];
         v = v * slot.multiplier;
         switch (slot.destination) {

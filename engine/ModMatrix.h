@@ -37,6 +37,13 @@ struct ControlValues {
 // sources[0] is unused ("None"); sources[1..9] are this sample's values.
 void applyModulation(const ModSlot* slots, const float* sources, float nyquist, ControlValues& cv);
 
+// The same over a list of the slots that are on, in slot order.
+void applyModulation(const ModSlot* slots, const int32_t* activeSlots, int activeCount, const float* sources,
+                     float nyquist, ControlValues& cv);
+
+// A slot is on when its source names one of the nine sources.
+inline bool slotIsActive(const ModSlot& slot) { return slot.source > kSrcNone && slot.source < kNumModSources; }
+
 // Nearest integer, ties to even, for values the matrix can produce.
 int32_t roundToInt(float v);
 

@@ -2,23 +2,29 @@
 
 namespace ostrel {
 
-Oscillator::Oscillator(const RateTables* tables) : tables(tables), shared(sharedTables()) {
-    setPitchIndex(7200);
+Oscillator::Oscillator(const RateTables* tables) : tables(tables) {
+    const SharedTables& shared = sharedTables();
+    rampUnipolar = shared.rampUnipolar;
+    rampBipolar = shared.rampBipolar;
+    sine65536 = shared.sine65536;
+    pulseOffsets = shared.pulseOffset;
+    pulseDcs = shared.pulseDc;
+    loadPitch(7200);
     setPulseWidth(32768);
 }
 
 void Oscillator::setPulseWidth(int w) {
     pulseWidth = w;
     const int k = w >> 4;
-    pulseOffset = shared.pulseOffset[k];
-    pulseDc = shared.pulseDc[k];
+    pulseOffset = pulseOffsets[k];
+    pulseDc = pulseDcs[k];
 }
 
 float Oscillator::tick() {
     constexpr int kMask = kWaveLength - 1;
-    int32_t i = phaseInt;
-    int32_t f = phaseFrac;
-    const float c = shared.rampUnipolar[f];
+    const int32_t i = phaseInt;
+    const int32_t f = phaseFrac;
+    const float c = rampUnipolar[f];
     const int32_t j = (i + 1) & kMask;
     const float* S = sawRow;
     const float* Q = parabolaRow;
@@ -42,35 +48,17 @@ float Oscillator::tick() {
         }
         case kSine: {
             const int32_t k = i * 16 + (f >> 12);
-            out = (1.0f - c) * shared.sine65536[k] + c * shared.sine65536[(k + 1) & 0xFFFF];
+            out = (1.0f - c) * sine65536[k] + c * sine65536[(k + 1) & 0xFFFF];
             break;
         }
         default: {
             const int32_t v = noiseValue(noiseRegister);
-            out = shared.rampBipolar[v * 256];
+            out = rampBipolar[v * 256];
             break;
         }
     }
 
-    f += incFrac;
-    if (f > 65535) {
-        i += 1;
-        f -= 65536;
-    }
-    i += incInt;
-    wrapped = i >= kWaveLength;
-    if (wrapped)
-        noiseRegister = clockNoise(noiseRegister);
-    phaseInt = i & kMask;
-    phaseFrac = f;
-
-    // Hard sync: the source ticks before this oscillator in the same sample
-    // only for oscillators 2 and 3; oscillator 1 sees its source's wrap of
-    // the previous sample. Either way the restart lands on a source wrap.
-    if (syncEnabled && syncSource && syncSource->wrapped) {
-        phaseInt = 0;
-        phaseFrac = 0;
-    }
+    step(i, f);
     return out;
 }
 

@@ -19,6 +19,11 @@ public:
 
     // p already clamped to 0..14399 by the caller; the phase is kept.
     void setPitchIndex(int p) {
+        if (p == pitch)
+            return;
+        loadPitch(p);
+    }
+    void loadPitch(int p) {
         pitch = p;
         const PitchEntry& e = tables->pitch[p];
         incInt = e.incInt;
@@ -32,14 +37,17 @@ public:
     // Points the oscillator at another rate's tables (sample-rate change).
     void setTables(const RateTables* newTables) {
         tables = newTables;
-        setPitchIndex(pitch);
+        loadPitch(pitch);
     }
 
     // Sync source and flag: the source is linked once; the flag is taken at note-on.
     void setSyncSource(const Oscillator* source) { syncSource = source; }
-    void setSyncEnabled(bool on) { syncEnabled = on; }
+    void setSyncEnabled(bool on) { syncEnabled = on && syncSource != nullptr; }
 
     float tick();
+    // Moves the phase and the noise register exactly as tick does, for a
+    // sample whose output nobody reads.
+    void advance() { step(phaseInt, phaseFrac); }
 
     int32_t waveform = kSaw;
     int32_t pulseWidth = 32768;
@@ -58,8 +66,33 @@ public:
     bool wrapped = false;
 
 private:
+    void step(int32_t i, int32_t f) {
+        f += incFrac;
+        if (f > 65535) {
+            i += 1;
+            f -= 65536;
+        }
+        i += incInt;
+        wrapped = i >= kWaveLength;
+        if (wrapped)
+            noiseRegister = clockNoise(noiseRegister);
+        phaseInt = i & (kWaveLength - 1);
+        phaseFrac = f;
+        // Hard sync: the source ticks before this oscillator in the same sample
+        // only for oscillators 2 and 3; oscillator 1 sees its source's wrap of
+        // the previous sample. Either way the restart lands on a source wrap.
+        if (syncEnabled && syncSource->wrapped) {
+            phaseInt = 0;
+            phaseFrac = 0;
+        }
+    }
+
     const RateTables* tables;
-    const SharedTables& shared;
+    const float* rampUnipolar;
+    const float* rampBipolar;
+    const float* sine65536;
+    const int32_t* pulseOffsets;
+    const float* pulseDcs;
     const Oscillator* syncSource = nullptr;
     bool syncEnabled = false;
 };

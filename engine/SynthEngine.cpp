@@ -138,8 +138,28 @@ void SynthEngine::setArpSpeed(int32_t milliseconds) {
     arpStepSamples = (int32_t)(seconds * ctx.sampleRate + 0.5f);
 }
 
+void SynthEngine::setModSlot(int slot, const ModSlot& settings) {
+    params.modSlots[slot] = settings;
+    modSlotsChanged();
+}
+
+void SynthEngine::modSlotsChanged() {
+    numActiveSlots = 0;
+    lfoOutputUsed[0] = lfoOutputUsed[1] = hfoOutputUsed = false;
+    for (int n = 0; n < kNumModSlots; ++n) {
+        const ModSlot& slot = params.modSlots[n];
+        if (!slotIsActive(slot))
+            continue;
+        activeSlots[numActiveSlots++] = n;
+        lfoOutputUsed[0] |= slot.source == kSrcLfo1 || slot.source == kSrcMEnv1xLfo1;
+        lfoOutputUsed[1] |= slot.source == kSrcLfo2 || slot.source == kSrcLfo2xMEnv2;
+        hfoOutputUsed |= slot.source == kSrcHfo;
+    }
+}
+
 void SynthEngine::loadSettings(const SynthParams& settings) {
     params = settings;
+    modSlotsChanged();
     setArpSpeed(params.arpSpeed);
     glideSamples = std::floor(params.glideSpeed * ctx.sampleRate + 0.5f);
     for (int k = 0; k < 2; ++k)
@@ -357,29 +377,43 @@ void SynthEngine::renderVoiceSample(float& left, float& right) {
     const OscParams& h = p.oscParams[kHfo];
     osc[kHfo]->setPitchIndex(clampPitch(100 * h.coarse + h.fine + notePitch + 100 * p.coarse + p.fine));
 
-    // 10. modulation sources
+    // 10. modulation sources; a source no slot reads still advances, unread
     float sources[kNumModSources];
-    sources[kSrcNone] = 0.0f;
-    sources[kSrcVelocity] = velocityRamp.current;
-    sources[kSrcCtrl1] = ctrlRamp.current;
     sources[kSrcMEnv1] = env[1]->tick();
     sources[kSrcMEnv2] = env[2]->tick();
-    sources[kSrcLfo1] = lfo[0]->tick();
-    sources[kSrcLfo2] = lfo[1]->tick();
-    sources[kSrcHfo] = osc[kHfo]->tick();
-    sources[kSrcMEnv1xLfo1] = sources[kSrcLfo1] * sources[kSrcMEnv1];
-    sources[kSrcLfo2xMEnv2] = sources[kSrcLfo2] * sources[kSrcMEnv2];
+    if (lfoOutputUsed[0])
+        sources[kSrcLfo1] = lfo[0]->tick();
+    else
+        lfo[0]->advance();
+    if (lfoOutputUsed[1])
+        sources[kSrcLfo2] = lfo[1]->tick();
+    else
+        lfo[1]->advance();
+    if (hfoOutputUsed)
+        sources[kSrcHfo] = osc[kHfo]->tick();
+    else
+        osc[kHfo]->advance();
 
-    // 11. matrix
-    applyModulation(p.modSlots, sources, ctx.nyquist, cv);
+    if (numActiveSlots > 0) {
+        sources[kSrcNone] = 0.0f;
+        sources[kSrcVelocity] = velocityRamp.current;
+        sources[kSrcCtrl1] = ctrlRamp.current;
+        if (lfoOutputUsed[0])
+            sources[kSrcMEnv1xLfo1] = sources[kSrcLfo1] * sources[kSrcMEnv1];
+        if (lfoOutputUsed[1])
+            sources[kSrcLfo2xMEnv2] = sources[kSrcLfo2] * sources[kSrcMEnv2];
 
-    // 12. push what the matrix touched
-    for (int j = 0; j < 3; ++j)
-        if (cv.pulseWidthChanged[j])
-            osc[j]->setPulseWidth(clampPulseWidth(cv.pulseWidth[j]));
-    for (int k = 0; k < 2; ++k)
-        if (cv.lfoSpeedChanged[k])
-            lfo[k]->setRate(cv.lfoSpeed[k]);
+        // 11. matrix
+        applyModulation(p.modSlots, activeSlots, numActiveSlots, sources, ctx.nyquist, cv);
+
+        // 12. push what the matrix touched
+        for (int j = 0; j < 3; ++j)
+            if (cv.pulseWidthChanged[j])
+                osc[j]->setPulseWidth(clampPulseWidth(cv.pulseWidth[j]));
+        for (int k = 0; k < 2; ++k)
+            if (cv.lfoSpeedChanged[k])
+                lfo[k]->setRate(cv.lfoSpeed[k]);
+    }
 
     // 13. arpeggio
     if (p.arpMode >= 0 && p.arpMode < kNumArpPatterns) {

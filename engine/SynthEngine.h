@@ -83,6 +83,7 @@ public:
     void applyEnvelopeSettings();
     void setGlideSpeed(float seconds);
     void setArpSpeed(int32_t milliseconds);
+    void setModSlot(int slot, const ModSlot& settings);
     // Copies a whole program's settings in and derives what depends on them.
     void loadSettings(const SynthParams& settings);
 
@@ -113,7 +114,15 @@ public:
     MidiEvent pendingEvent;  // deltaFrames 0: none
     int32_t filterUpdateCountdown = 0;
 
+    // Derived from the slots whenever they change: the slots that are on, in
+    // order, and whether anyone reads the LFOs' and the HFO's outputs.
+    int32_t activeSlots[kNumModSlots] = {};
+    int32_t numActiveSlots = 0;
+    bool lfoOutputUsed[2] = {false, false};
+    bool hfoOutputUsed = false;
+
 private:
+    void modSlotsChanged();
     void takeDueEvents();
     void renderVoiceSample(float& left, float& right);
 

@@ -208,7 +208,7 @@ void COstrelSynth::applyParameter(int index, const SynthParams& stored) {
         return;
     }
     if (index >= 61 && index <= 92)
-        p.modSlots[(index - 61) / 4] = stored.modSlots[(index - 61) / 4];
+        synth->setModSlot((index - 61) / 4, stored.modSlots[(index - 61) / 4]);
 }
 
 // ---------------------------------------------------------------- parameters (any thread)

@@ -1,0 +1,45 @@
+# The plug-in binary a host loads: OstrelSynth.so on Linux, OstrelSynth.dll
+# (32-bit) and OstrelSynth64.dll (64-bit) on Windows. It holds nothing but the
+# exported entry; everything else comes from ostrel_core. Only VSTPluginMain
+# and main are exported.
+
+target_sources(ostrel_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ModuleHandle.cpp)
+target_link_libraries(ostrel_core PUBLIC ${CMAKE_DL_LIBS})
+# The core's symbols stay inside the plug-in binary.
+set_target_properties(ostrel_core PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+
+add_library(OstrelSynth MODULE ${CMAKE_CURRENT_LIST_DIR}/Entry.cpp)
+target_link_libraries(OstrelSynth PRIVATE ostrel_core)
+set_target_properties(OstrelSynth PROPERTIES
+  PREFIX ""
+  CXX_VISIBILITY_PRESET hidden
+  VISIBILITY_INLINES_HIDDEN ON
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+if(WIN32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set_target_properties(OstrelSynth PROPERTIES OUTPUT_NAME OstrelSynth64)
+  else()
+    set_target_properties(OstrelSynth PROPERTIES OUTPUT_NAME OstrelSynth)
+  endif()
+  target_sources(OstrelSynth PRIVATE ${CMAKE_CURRENT_LIST_DIR}/OstrelSynth.def)
+  # The editor's bitmaps travel as resources of the DLL.
+  set(OSTREL_RESOURCE_SCRIPT ${CMAKE_SOURCE_DIR}/resources/OstrelSynth.rc)
+  if(EXISTS ${OSTREL_RESOURCE_SCRIPT})
+    enable_language(RC)
+    target_sources(OstrelSynth PRIVATE ${OSTREL_RESOURCE_SCRIPT})
+    target_include_directories(OstrelSynth PRIVATE
+      $<$<COMPILE_LANGUAGE:RC>:${CMAKE_SOURCE_DIR}/resources>
+      $<$<COMPILE_LANGUAGE:RC>:${CMAKE_BINARY_DIR}/resources>)
+  endif()
+else()
+  set_target_properties(OstrelSynth PROPERTIES OUTPUT_NAME OstrelSynth SUFFIX ".so")
+  set(OSTREL_EXPORT_MAP ${CMAKE_CURRENT_LIST_DIR}/OstrelSynth.map)
+  target_link_options(OstrelSynth PRIVATE -Wl,--version-script=${OSTREL_EXPORT_MAP})
+  if(NOT OSTREL_SANITIZE)
+    # A symbol missing at link time would otherwise surface only when a host loads us.
+    target_link_options(OstrelSynth PRIVATE -Wl,--no-undefined)
+  endif()
+  set_property(TARGET OstrelSynth APPEND PROPERTY LINK_DEPENDS ${OSTREL_EXPORT_MAP})
+endif()
