@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "editor/COstrelEditor.h"
 #include "filters/FilterBank.h"
 #include "params/ParamCatalogue.h"
 #include "params/ParamMapping.h"
@@ -43,6 +44,8 @@ COstrelSynth::COstrelSynth(audioMasterCallback audioMaster)
         isSynth();
         setUniqueID(kUniqueId);
     }
+    // Without an editor the plug-in still works; the has-editor flag follows.
+    setEditor(new (std::nothrow) COstrelEditor(this));
 }
 
 COstrelSynth::~COstrelSynth() { delete synth; }
@@ -227,6 +230,9 @@ void COstrelSynth::setParameter(VstInt32 index, float value) {
         params::storeParameter(index, value, currentRecord(), parameterNyquist.load(std::memory_order_relaxed));
         markChanged(index);
     }
+    // The open editor moves the control and its label at its next idle.
+    if (editor && editor->isOpen())
+        static_cast<AEffGUIEditor*>(editor)->setParameter(index, value);
 }
 
 float COstrelSynth::getParameter(VstInt32 index) {
