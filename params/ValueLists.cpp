@@ -27,8 +27,10 @@ const char* valueName(ValueList list, int value) {
         case ValueList::ModDestination:
             return lookUp(kModDestinationNames, value);
         case ValueList::ArpMode:
-            // Compare before shifting so that the most negative value cannot overflow.
-            return value < kArpModeOff ? nullptr : lookUp(kArpModeNames, value - kArpModeOff);
+            // Compare before shifting, so that no stored value can overflow the shift.
+            if (value < kArpModeOff || value >= kArpModeOff + static_cast<int>(kArpModeNames.size()))
+                return nullptr;
+            return lookUp(kArpModeNames, value - kArpModeOff);
         case ValueList::None:
             break;
     }

@@ -74,15 +74,18 @@ TEST(Concurrency, ChunkRestoresWhileRendering) {
 
     PluginFixture f;
     std::atomic<bool> done{false};
+    std::atomic<int> restores{0};
     std::thread restorer([&] {
         while (!done.load()) {
             f.synth->setChunk(bank.data(), (VstInt32)bank.size(), false);
             f.synth->setChunk(bank.data(), 428, true);
+            restores.fetch_add(1);
         }
     });
     std::vector<float> left(kBlockSize), right(kBlockSize);
     float* outs[2] = {left.data(), right.data()};
-    for (int block = 0; block < kBlocks / 2; ++block) {
+    // Render until the other thread has restored a few times (it may start late on a busy machine).
+    for (int block = 0; block < kBlocks / 2 || (restores.load() < 3 && block < 1000000); ++block) {
         f.send({{0x90, 60, 100, 0}, {0x80, 60, 0, 100}});
         f.synth->processReplacing(nullptr, outs, kBlockSize);
         for (float s : left)
