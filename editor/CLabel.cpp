@@ -10,8 +10,7 @@ CLabel::CLabel(const CRect& size) : CParamDisplay(size) {
 void CLabel::setText(const char* newText) {
     const char* source = !newText ? "" : (newText[0] == 0 ? "---" : newText);
     int n = 0;
-    for (; n < kMaxChars && source[n]; ++n)
-        text[n] = source[n];
+    for (; n < kMaxChars && source[n]; ++n) text[n] = source[n];
     text[n] = 0;
     setDirty(true);
 }

@@ -18,8 +18,7 @@ namespace {
 constexpr int kDisplayBufferSize = 128;
 
 void releaseBitmap(CBitmap*& bitmap) {
-    if (bitmap)
-        bitmap->forget();
+    if (bitmap) bitmap->forget();
     bitmap = nullptr;
 }
 
@@ -34,8 +33,7 @@ COstrelEditor::COstrelEditor(AudioEffect* effect) : AEffGUIEditor(effect) {
 }
 
 COstrelEditor::~COstrelEditor() {
-    if (frame)
-        close();
+    if (frame) close();
     releaseBitmap(backgroundBitmap);
 }
 
@@ -53,15 +51,12 @@ bool COstrelEditor::open(void* ptr) {
     }
     frame->setBackground(backgroundBitmap);
     setKnobMode(kLinearMode);
-    if (!knobBitmap)
-        knobBitmap = new CBitmap(kResourceKnob);
-    if (!buttonBitmap)
-        buttonBitmap = new CBitmap(kResourceButton);
+    if (!knobBitmap) knobBitmap = new CBitmap(kResourceKnob);
+    if (!buttonBitmap) buttonBitmap = new CBitmap(kResourceButton);
     createControls();
     mailbox.clear();
     for (int index = 0; index < kNumParams; ++index) {
-        if (knobs[index])
-            knobs[index]->setZoomFactor(kKnobZoomFactor);
+        if (knobs[index]) knobs[index]->setZoomFactor(kKnobZoomFactor);
         setParameter(index, effect->getParameter(index));
     }
     // The first paint already shows every current value.
@@ -96,8 +91,7 @@ void COstrelEditor::createControls() {
 }
 
 void COstrelEditor::close() {
-    if (!frame)
-        return;
+    if (!frame) return;
     AEffGUIEditor::close();
     delete frame;
     frame = nullptr;
@@ -111,8 +105,7 @@ void COstrelEditor::close() {
 }
 
 void COstrelEditor::setParameter(VstInt32 index, float value) {
-    if (!isOpen() || !inRange(index))
-        return;
+    if (!isOpen() || !inRange(index)) return;
     if (isSwitchParameter(index)) {
         mailbox.post(index, value >= 0.5f ? 1.0f : 0.0f, nullptr);
         return;
@@ -125,23 +118,18 @@ void COstrelEditor::setParameter(VstInt32 index, float value) {
 void COstrelEditor::applyPendingChanges() {
     mailbox.collect([this](int index, float value, const char* text) {
         if (isSwitchParameter(index)) {
-            if (buttons[index])
-                buttons[index]->setValue(value);
+            if (buttons[index]) buttons[index]->setValue(value);
             return;
         }
-        if (knobs[index])
-            knobs[index]->setValue(value);
-        if (labels[index])
-            labels[index]->setText(text);
+        if (knobs[index]) knobs[index]->setValue(value);
+        if (labels[index]) labels[index]->setText(text);
     });
 }
 
 void COstrelEditor::valueChanged(CDrawContext* context, CControl* control) {
-    if (!control)
-        return;
+    if (!control) return;
     long tag = control->getTag();
-    if (!inRange((int)tag))
-        return;
+    if (!inRange((int)tag)) return;
     if (isSwitchParameter((int)tag)) {
         effect->setParameterAutomated((VstInt32)tag, control->getValue() >= 0.5f ? 1.0f : 0.0f);
         return;
@@ -149,6 +137,5 @@ void COstrelEditor::valueChanged(CDrawContext* context, CControl* control) {
     effect->setParameterAutomated((VstInt32)tag, control->getValue());
     char text[kDisplayBufferSize] = {};
     effect->getParameterDisplay((VstInt32)tag, text);
-    if (labels[tag])
-        labels[tag]->setText(text);
+    if (labels[tag]) labels[tag]->setText(text);
 }

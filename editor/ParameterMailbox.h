@@ -15,8 +15,8 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace ostrel::editor {
@@ -54,15 +54,13 @@ public:
 
     // User-interface thread: forgets every post not yet collected.
     void clear() {
-        for (auto& word : pending)
-            word.store(0, std::memory_order_relaxed);
+        for (auto& word : pending) word.store(0, std::memory_order_relaxed);
     }
 
     static uint64_t packText(const char* text) {
         char bytes[8] = {};
         if (text)
-            for (int i = 0; i < kTextChars && text[i]; ++i)
-                bytes[i] = text[i];
+            for (int i = 0; i < kTextChars && text[i]; ++i) bytes[i] = text[i];
         uint64_t word;
         std::memcpy(&word, bytes, 8);
         return word;

@@ -1,7 +1,6 @@
-// Fourth-order Butterworth low-pass (24 dB/oct) from two bilinear biquads,
-// Q raised up to 41 by the resonance; low output only, unit gain at DC,
-// cutoff held to 0.0005..0.45 of the rate. Each section takes its own gain at
-// its input, so both sections' states stay near signal level at any cutoff.
+// Fourth-order Butterworth low-pass (24 dB/oct), two bilinear biquads, Q up to
+// 41 with resonance; unit DC gain, cutoff held to 0.0005..0.45 of the rate. Each
+// section takes its own gain at its input, keeping its state at signal level.
 #pragma once
 
 #include "engine/DspContext.h"

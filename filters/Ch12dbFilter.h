@@ -1,7 +1,6 @@
-// Two-integrator state-variable filter, 12 dB/oct, with low, band, high and
-// notch outputs. Its f carries no factor 2, so the response sits about an
-// octave below the cutoff; stable over the whole 0..Nyquist range. The input
-// is scaled by the damping, so the low output's DC gain falls with resonance.
+// Two-integrator state-variable filter, 12 dB/oct, low/band/high/notch; stable
+// over 0..Nyquist. Its f has no factor 2, so it turns about an octave below the
+// cutoff, and the input is scaled by the damping (low DC gain 1 - 0.95 res).
 #pragma once
 
 #include "engine/DspContext.h"

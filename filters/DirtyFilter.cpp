@@ -13,10 +13,10 @@ void DirtyFilter::configure(float c, float res) {
     res = clampOrLow(res, 0.0f, 1.0f);
     const float q = res * kResonanceScale;
     f = c * ctx->twoOverSampleRate;
-    if (f == 1.0f)
-        f = kBelowOne;
-    if (f > kMaxF)
-        f = kMaxF;
+    // f = 1 would divide by zero below; the hold to the 44.1 kHz top keeps
+    // lower rates well away from it too.
+    if (f == 1.0f) f = kBelowOne;
+    if (f > kMaxF) f = kMaxF;
     fb = q + q / (1.0f - f);
     cutoff = c;
     resonance = q;

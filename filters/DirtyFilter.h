@@ -1,7 +1,6 @@
-// Two cascaded one-pole stages with band feedback: a resonant 12 dB/oct
-// low-pass with band, high and notch taps. Stable for f below 1; f is held at
-// the 44.1 kHz value of 20 kHz so low host rates cannot reach the pole. The
-// band and high taps are taken before the sample's update, the low after it.
+// Two one-pole stages with band feedback: resonant 12 dB/oct low plus band, high
+// (first order) and notch; band and high are read before the update. f is held
+// at its 44.1 kHz top, so rates below that cannot push the loop unstable.
 #pragma once
 
 #include "engine/DspContext.h"

@@ -12,7 +12,8 @@ Filter8580::Filter8580(const DspContext* ctx) : ctx(ctx) {
 void Filter8580::setIterations(float sampleRate) {
     // Steps of the 200 kHz core that fit in one sample, rounded to nearest.
     const float steps = kCoreRate / sampleRate + 0.5f;
-    // Only a rate that is not positive could leave the int range; run no steps then.
+    // Only a rate that is not positive, or below 1e-4 Hz, could leave the int
+    // range; run no steps then.
     constexpr float kIntLimit = 2147483520.0f;  // largest float below 2^31
     iterations = (steps >= 0.0f && steps <= kIntLimit) ? (int)steps : 0;
 }

@@ -1,7 +1,6 @@
-// State-variable core stepped `iterations` times per sample on a fixed
-// 200 kHz time base, 12 dB/oct, cutoff up to 12 kHz (effective cutoff
-// c * iterations * rate / 200000). The core's signs make its low, high and
-// notch outputs the negatives of the usual responses; band has the usual sign.
+// State-variable core stepped `iterations` times a sample on a 200 kHz time
+// base, 12 dB/oct to 12 kHz, turning at c * iterations * rate / 200000. Its
+// low, high and notch are the negatives of the usual responses; band is not.
 #pragma once
 
 #include "engine/DspContext.h"

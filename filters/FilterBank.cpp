@@ -68,10 +68,8 @@ void FilterBank::clearAll() {
 
 void FilterBank::warmUp(int type) {
     constexpr int kWarmUpSamples = 1000;
-    if (type < kDirty || type > kBw24db)
-        return;
-    for (int i = 0; i < kWarmUpSamples; ++i)
-        processSample(type, 0.0f);
+    if (type < kDirty || type > kBw24db) return;
+    for (int i = 0; i < kWarmUpSamples; ++i) processSample(type, 0.0f);
 }
 
 bool FilterBank::hasModes(int type) { return type == kDirty || type == kMoog2 || type == kCh12db || type == kF8580; }

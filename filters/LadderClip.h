@@ -1,9 +1,7 @@
-// The cubic soft clipper on the last stage of the two ladder models,
-// y - y^3 * 0.1666667 (that constant, not 1/6, is part of their sound).
-// Beyond sqrt 12 the cubic returns more than it is given, and after a sudden
-// cutoff jump under a loud input the ladder's feedback would run away to
-// infinity; the clipper's input is held within sqrt 12, which changes nothing
-// for any input inside that range.
+// The ladders' cubic soft clipper, y - y^3 * 0.1666667 (that constant, not 1/6,
+// is part of their sound). Past sqrt 12 the cubic gives back more than it gets
+// and a cutoff jump under a loud input ran the feedback away to infinity; its
+// input is held within sqrt 12, which leaves every smaller input as it was.
 #pragma once
 
 namespace ostrel {

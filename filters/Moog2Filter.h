@@ -1,7 +1,6 @@
-// A second four-stage ladder tuning with cubic clipper: 24 dB/oct low-pass
-// plus band (3 x (stage 3 - stage 4)) and a first-order high (input - low).
-// Its "notch" is low + high, i.e. the fed-back input itself. Bounded for every
-// setting through the clipper.
+// Four-stage resonant ladder with a cubic clipper: 24 dB/oct low, band
+// 3 x (stage 3 - stage 4), first-order high (input - low), and a "notch" that
+// is low + high, i.e. the fed-back input itself. Bounded by the clipper.
 #pragma once
 
 #include "engine/DspContext.h"

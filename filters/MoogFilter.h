@@ -1,7 +1,6 @@
-// Four one-pole stages in a ladder with resonance feedback and a cubic clipper
-// on the last stage: a 24 dB/oct low-pass, low output only. Bounded for every
-// setting through the clipper; at the top cutoff the stages' pole sits at -1,
-// so a Nyquist residue left by a cutoff jump rings there without decaying.
+// Four one-pole stages in a resonant ladder with a cubic clipper on the last:
+// 24 dB/oct low-pass only, bounded for every setting by the clipper. At the top
+// cutoff the stage pole sits at -1, so a Nyquist residue rings undamped.
 #pragma once
 
 #include "engine/DspContext.h"

@@ -17,9 +17,9 @@ void X0xFilter::configure(float c, float res, float param) {
         decay = floatExp(3.455f * res - 1.2f);
     }
     // The resonator's frequency in Hz: about 450 Hz at the bottom of the range
-    // with resonance 1, 8.6 times that at the top.
-    const float hz = floatExp(2.1553f * (c * ctx->twoOverSampleRate) + (1.5876f * param + 6.109f) -
-                              1.2f * (1.0f - res));
+    // with resonance 1 and parameter 0, 8.6 times that at the top.
+    const float hz =
+        floatExp(2.1553f * (c * ctx->twoOverSampleRate) + (1.5876f * param + 6.109f) - 1.2f * (1.0f - res));
     const float g = hz * ctx->piOverSampleRate;
     const float radius = floatExp(-g / decay);
     c1 = 2.0f * floatCos(2.0f * g) * radius;

@@ -1,7 +1,6 @@
-// Two-pole resonator with unit DC gain whose frequency follows the cutoff
-// exponentially (about 28 Hz to 19 kHz with the filter parameter), low-pass
-// only. The pole radius stays below 1 for every setting. clearState zeroes the
-// coefficients too, so it is silent until the next configure.
+// Two-pole resonator at unit DC gain, its frequency exponential in the cutoff
+// (about 28 Hz to 19 kHz with the parameter), low-pass only, poles inside the
+// unit circle always. clearState zeroes its coefficients: silent until configure.
 #pragma once
 
 #include "engine/DspContext.h"

@@ -8,8 +8,7 @@
 VstInt32 AEffGUIEditor::knobMode = kCircularMode;
 
 AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect) {
-    if (effect)
-        effect->setEditor(this);
+    if (effect) effect->setEditor(this);
     platformThreadInit();
 }
 
@@ -28,28 +27,23 @@ void AEffGUIEditor::close() {
 
 void AEffGUIEditor::idle() {
     // A host may answer doIdleStuff's audioMasterIdle with effEditIdle.
-    if (inIdleStuff || !frame)
-        return;
+    if (inIdleStuff || !frame) return;
     frame->handleEvents();
-    if (!frame)
-        return;
+    if (!frame) return;
     applyPendingChanges();
     frame->idle();
 }
 
 void AEffGUIEditor::doIdleStuff() {
-    if (inIdleStuff || !frame)
-        return;
+    if (inIdleStuff || !frame) return;
     auto now = std::chrono::steady_clock::now();
-    if (now - lastIdleStuff < kIdleStuffInterval)
-        return;
+    if (now - lastIdleStuff < kIdleStuffInterval) return;
     lastIdleStuff = now;
     inIdleStuff = true;
     applyPendingChanges();
     frame->idle();
     frame->handlePaintEvents();
-    if (effect)
-        effect->callHost(audioMasterIdle);
+    if (effect) effect->callHost(audioMasterIdle);
     inIdleStuff = false;
 }
 
@@ -61,11 +55,9 @@ bool AEffGUIEditor::setKnobMode(VstInt32 mode) {
 }
 
 void AEffGUIEditor::beginEdit(VstInt32 index) {
-    if (effect)
-        effect->beginEdit(index);
+    if (effect) effect->beginEdit(index);
 }
 
 void AEffGUIEditor::endEdit(VstInt32 index) {
-    if (effect)
-        effect->endEdit(index);
+    if (effect) effect->endEdit(index);
 }

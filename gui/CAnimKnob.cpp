@@ -11,13 +11,11 @@ CAnimKnob::CAnimKnob(const CRect& size, CControlListener* listener, long tag, lo
       heightOfOneImage(heightOfOneImage),
       background(background),
       offset(offset) {
-    if (background)
-        background->remember();
+    if (background) background->remember();
 }
 
 CAnimKnob::~CAnimKnob() {
-    if (background)
-        background->forget();
+    if (background) background->forget();
 }
 
 long CAnimKnob::frameIndex() const {
@@ -27,7 +25,6 @@ long CAnimKnob::frameIndex() const {
 
 void CAnimKnob::draw(CDrawContext* context) {
     if (background)
-        context->drawBitmap(*background, size,
-                            CPoint{offset.h, offset.v + (int)frameIndex() * heightOfOneImage});
+        context->drawBitmap(*background, size, CPoint{offset.h, offset.v + (int)frameIndex() * heightOfOneImage});
     setDirty(false);
 }

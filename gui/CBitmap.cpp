@@ -3,6 +3,5 @@
 #include "gui/platform/PlatformResources.h"
 
 CBitmap::CBitmap(long resourceID) : resourceID(resourceID) {
-    if (!loadBitmapResource(resourceID, pixels))
-        pixels = CPixelBuffer();
+    if (!loadBitmapResource(resourceID, pixels)) pixels = CPixelBuffer();
 }

@@ -13,21 +13,17 @@ void CControl::bounceValue() {
 
 void CControl::setDirty(bool state) {
     CView::setDirty(state);
-    if (!state)
-        lastDrawnValue = value;
+    if (!state) lastDrawnValue = value;
 }
 
 void CControl::beginEdit() {
-    if (frame && frame->getEditor())
-        frame->getEditor()->beginEdit(tag);
+    if (frame && frame->getEditor()) frame->getEditor()->beginEdit(tag);
 }
 
 void CControl::endEdit() {
-    if (frame && frame->getEditor())
-        frame->getEditor()->endEdit(tag);
+    if (frame && frame->getEditor()) frame->getEditor()->endEdit(tag);
 }
 
 void CControl::notifyListener() {
-    if (listener)
-        listener->valueChanged(frame ? frame->getDrawContext() : nullptr, this);
+    if (listener) listener->valueChanged(frame ? frame->getDrawContext() : nullptr, this);
 }

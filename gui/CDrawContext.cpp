@@ -12,8 +12,7 @@ void CDrawContext::fillRect(const CRect& rect) {
     uint32_t pixel = fillColor.pixel();
     for (int y = area.top; y < area.bottom; ++y) {
         uint32_t* row = surface.row(y);
-        for (int x = area.left; x < area.right; ++x)
-            row[x] = pixel;
+        for (int x = area.left; x < area.right; ++x) row[x] = pixel;
     }
 }
 
@@ -27,22 +26,19 @@ void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& dest, const CP
     for (int y = area.top; y < area.bottom; ++y) {
         const uint32_t* from = source.row(y - dest.top + offset.v) + (area.left - dest.left + offset.h);
         uint32_t* to = surface.row(y) + area.left;
-        for (int x = 0; x < area.width(); ++x)
-            to[x] = from[x];
+        for (int x = 0; x < area.width(); ++x) to[x] = from[x];
     }
 }
 
 int CDrawContext::getStringWidth(const char* text) const {
     int width = 0;
     for (const char* c = text; *c; ++c)
-        if (const CGlyph* g = font->glyph((unsigned char)*c))
-            width += g->advance;
+        if (const CGlyph* g = font->glyph((unsigned char)*c)) width += g->advance;
     return width;
 }
 
 void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign align) {
-    if (!text)
-        return;
+    if (!text) return;
     CRect clip = rect.intersection(clipRect);
     int width = getStringWidth(text);
     int penX = rect.left;
@@ -54,8 +50,7 @@ void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign
     int baseline = rect.top + (rect.height() - lineHeight) / 2 + font->ascent;
     for (const char* c = text; *c; ++c) {
         const CGlyph* g = font->glyph((unsigned char)*c);
-        if (!g)
-            continue;
+        if (!g) continue;
         blendGlyph(*g, penX, baseline, clip);
         penX += g->advance;
     }
@@ -71,8 +66,7 @@ void CDrawContext::blendGlyph(const CGlyph& glyph, int penX, int baseline, const
         const uint8_t* cover = coverage + (size_t)(y - top) * glyph.width;
         for (int x = area.left; x < area.right; ++x) {
             unsigned a = cover[x - left] * fontColor.alpha / 255;
-            if (a == 0)
-                continue;
+            if (a == 0) continue;
             CColor under = CColor::fromPixel(row[x]);
             auto mix = [a](unsigned from, unsigned to) { return (uint8_t)((from * (255 - a) + to * a + 127) / 255); };
             row[x] = CColor{mix(under.red, fontColor.red), mix(under.green, fontColor.green),

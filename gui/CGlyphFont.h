@@ -6,12 +6,12 @@
 #include <cstdint>
 
 struct CGlyph {
-    int16_t advance;   // pen movement in pixels
-    int16_t left;      // bitmap's left edge from the pen position
-    int16_t top;       // bitmap's top row above the baseline
+    int16_t advance;  // pen movement in pixels
+    int16_t left;     // bitmap's left edge from the pen position
+    int16_t top;      // bitmap's top row above the baseline
     uint16_t width;
     uint16_t rows;
-    uint32_t offset;   // first coverage byte in CGlyphFont::coverage
+    uint32_t offset;  // first coverage byte in CGlyphFont::coverage
 };
 
 struct CGlyphFont {

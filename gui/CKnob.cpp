@@ -6,8 +6,7 @@
 #include "vst/aeffeditor.h"
 
 void CKnob::onMouseDown(CPoint where, long buttons) {
-    if (!(buttons & kLButton))
-        return;
+    if (!(buttons & kLButton)) return;
     CDrawContext* context = frame ? frame->getDrawContext() : nullptr;
     if (listener && (buttons & (kShift | kControl | kAlt)) &&
         listener->controlModifierClicked(context, this, buttons) != 0)
@@ -22,21 +21,18 @@ void CKnob::onMouseDown(CPoint where, long buttons) {
 }
 
 void CKnob::onMouseMoved(CPoint where, long buttons) {
-    if (!dragging)
-        return;
+    if (!dragging) return;
     float newValue = gesture.moveTo(where, buttons);
     if (newValue != value) {
         value = newValue;
         notifyListener();
     }
     // While the knob follows the mouse the panel and the host keep running.
-    if (frame)
-        frame->doIdleStuff();
+    if (frame) frame->doIdleStuff();
 }
 
 void CKnob::onMouseUp(CPoint where, long buttons) {
-    if (!dragging)
-        return;
+    if (!dragging) return;
     dragging = false;
     endEdit();
 }
@@ -67,8 +63,7 @@ void CKnob::stepTo(float newValue) {
     float old = value;
     value = newValue;
     bounceValue();
-    if (value == old)
-        return;
+    if (value == old) return;
     beginEdit();
     notifyListener();
     endEdit();

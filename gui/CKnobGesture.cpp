@@ -20,8 +20,7 @@ void CKnobGesture::begin(CPoint where, long buttons, float startValue, const CRe
 }
 
 long CKnobGesture::effectiveMode(long buttons) const {
-    if (!(buttons & kAlt))
-        return mode;
+    if (!(buttons & kAlt)) return mode;
     return mode == kLinearMode ? kCircularMode : kLinearMode;
 }
 
@@ -46,14 +45,12 @@ float CKnobGesture::valueAtAngle(float angle) const {
     float v = (angle - kStartAngle) / kDegreesPerRange;
     // Below the knob, between the two ends, the value stays at the end it
     // came from instead of jumping across.
-    if (v < 0.0f || v > 1.0f)
-        return value > 0.5f ? 1.0f : 0.0f;
+    if (v < 0.0f || v > 1.0f) return value > 0.5f ? 1.0f : 0.0f;
     return v;
 }
 
 float CKnobGesture::moveTo(CPoint where, long buttons) {
-    if (effectiveMode(buttons) != activeMode)
-        anchor(where, buttons);
+    if (effectiveMode(buttons) != activeMode) anchor(where, buttons);
     switch (activeMode) {
         case kLinearMode: {
             float diff = (float)((anchorPoint.v - where.v) + (where.h - anchorPoint.h));

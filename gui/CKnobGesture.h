@@ -9,12 +9,7 @@
 #pragma once
 
 #include "gui/CRect.h"
-
-enum CKnobMode : long {
-    kCircularMode = 0,
-    kRelativCircularMode = 1,
-    kLinearMode = 2,
-};
+#include "vst/aeffectx.h"  // the knob modes (VstKnobMode), as effSetEditKnobMode gives them
 
 class CKnobGesture {
 public:

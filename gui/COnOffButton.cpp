@@ -5,13 +5,11 @@
 
 COnOffButton::COnOffButton(const CRect& size, CControlListener* listener, long tag, CBitmap* background, long style)
     : CControl(size, listener, tag), background(background), style(style) {
-    if (background)
-        background->remember();
+    if (background) background->remember();
 }
 
 COnOffButton::~COnOffButton() {
-    if (background)
-        background->forget();
+    if (background) background->forget();
 }
 
 void COnOffButton::draw(CDrawContext* context) {
@@ -23,14 +21,11 @@ void COnOffButton::draw(CDrawContext* context) {
 }
 
 void COnOffButton::onMouseDown(CPoint where, long buttons) {
-    if (!(buttons & kLButton))
-        return;
+    if (!(buttons & kLButton)) return;
     beginEdit();
     value = value != 0.0f ? 0.0f : 1.0f;
-    if ((style & kPreListenerUpdate) && frame)
-        frame->redrawView(this);
+    if ((style & kPreListenerUpdate) && frame) frame->redrawView(this);
     notifyListener();
-    if ((style & kPostListenerUpdate) && frame)
-        frame->redrawView(this);
+    if ((style & kPostListenerUpdate) && frame) frame->redrawView(this);
     endEdit();
 }

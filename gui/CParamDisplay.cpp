@@ -7,13 +7,11 @@
 
 CParamDisplay::CParamDisplay(const CRect& size, CBitmap* background, long style)
     : CControl(size), background(background), style(style) {
-    if (background)
-        background->remember();
+    if (background) background->remember();
 }
 
 CParamDisplay::~CParamDisplay() {
-    if (background)
-        background->forget();
+    if (background) background->forget();
 }
 
 void CParamDisplay::draw(CDrawContext* context) {

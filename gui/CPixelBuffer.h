@@ -2,6 +2,7 @@
 // rows top to bottom without padding. Sized once; drawing never allocates.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

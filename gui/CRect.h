@@ -30,10 +30,8 @@ struct CRect {
     }
 
     CRect unionWith(const CRect& other) const {
-        if (isEmpty())
-            return other;
-        if (other.isEmpty())
-            return *this;
+        if (isEmpty()) return other;
+        if (other.isEmpty()) return *this;
         return CRect(left < other.left ? left : other.left, top < other.top ? top : other.top,
                      right > other.right ? right : other.right, bottom > other.bottom ? bottom : other.bottom);
     }

@@ -11,8 +11,7 @@ public:
 
     void remember() { ++references; }
     void forget() {
-        if (--references == 0)
-            delete this;
+        if (--references == 0) delete this;
     }
     int getNbReference() const { return references; }
 

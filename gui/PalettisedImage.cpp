@@ -18,8 +18,7 @@ bool expandPalettised(const PalettisedRows& rows, CPixelBuffer& out) {
     for (int y = 0; y < rows.height; ++y, source += rows.rowStep) {
         uint32_t* target = out.row(y);
         for (int x = 0; x < rows.width; ++x) {
-            if (source[x] >= rows.paletteSize)
-                return false;
+            if (source[x] >= rows.paletteSize) return false;
             target[x] = 0xff000000u | (rows.palette[source[x]] & 0x00ffffffu);
         }
     }
@@ -27,8 +26,7 @@ bool expandPalettised(const PalettisedRows& rows, CPixelBuffer& out) {
 }
 
 bool decodeBmpFile(const uint8_t* data, size_t size, CPixelBuffer& out) {
-    if (size < kFileHeaderSize + kInfoHeaderSize || data[0] != 'B' || data[1] != 'M')
-        return false;
+    if (size < kFileHeaderSize + kInfoHeaderSize || data[0] != 'B' || data[1] != 'M') return false;
     const uint8_t* info = data + kFileHeaderSize;
     uint32_t bitsOffset = readLe32(data + 10);
     int32_t width = (int32_t)readLe32(info + 4);
@@ -43,12 +41,10 @@ bool decodeBmpFile(const uint8_t* data, size_t size, CPixelBuffer& out) {
     int paletteSize = colorsUsed ? (int)colorsUsed : 256;
     size_t stride = ((size_t)width + 3) & ~(size_t)3;
     const uint8_t* paletteBytes = info + readLe32(info);
-    if (paletteSize > 256 || paletteBytes + 4 * (size_t)paletteSize > data + size ||
-        bitsOffset + stride * rows > size)
+    if (paletteSize > 256 || paletteBytes + 4 * (size_t)paletteSize > data + size || bitsOffset + stride * rows > size)
         return false;
     uint32_t palette[256];
-    for (int i = 0; i < paletteSize; ++i)
-        palette[i] = readLe32(paletteBytes + 4 * i);
+    for (int i = 0; i < paletteSize; ++i) palette[i] = readLe32(paletteBytes + 4 * i);
     PalettisedRows view;
     view.width = width;
     view.height = rows;

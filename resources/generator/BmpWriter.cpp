@@ -27,15 +27,13 @@ uint32_t key(Rgb c) { return (uint32_t)c.r << 16 | (uint32_t)c.g << 8 | c.b; }
 void writePalettisedBmp(const Raster& canvas, const std::string& path) {
     std::map<uint32_t, int> palette;
     for (int y = 0; y < canvas.height(); ++y)
-        for (int x = 0; x < canvas.width(); ++x)
-            palette[key(canvas.at(x, y))] = 0;
+        for (int x = 0; x < canvas.width(); ++x) palette[key(canvas.at(x, y))] = 0;
     if (palette.size() > 256) {
         std::fprintf(stderr, "%s: %zu colours do not fit an 8-bit palette\n", path.c_str(), palette.size());
         std::exit(1);
     }
     int index = 0;
-    for (auto& entry : palette)
-        entry.second = index++;
+    for (auto& entry : palette) entry.second = index++;
 
     uint32_t stride = ((uint32_t)canvas.width() + 3) & ~3u;
     uint32_t paletteBytes = 4 * (uint32_t)palette.size();
@@ -66,10 +64,8 @@ void writePalettisedBmp(const Raster& canvas, const std::string& path) {
         out.push_back(0);
     }
     for (int y = canvas.height() - 1; y >= 0; --y) {
-        for (int x = 0; x < canvas.width(); ++x)
-            out.push_back((uint8_t)palette[key(canvas.at(x, y))]);
-        for (uint32_t pad = (uint32_t)canvas.width(); pad < stride; ++pad)
-            out.push_back(0);
+        for (int x = 0; x < canvas.width(); ++x) out.push_back((uint8_t)palette[key(canvas.at(x, y))]);
+        for (uint32_t pad = (uint32_t)canvas.width(); pad < stride; ++pad) out.push_back(0);
     }
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file || std::fwrite(out.data(), 1, out.size(), file) != out.size() || std::fclose(file) != 0) {

@@ -33,8 +33,7 @@ GlyphSet rasteriseFont(const std::string& path, int pixelSize) {
         g.width = (int)slot->bitmap.width;
         g.rows = (int)slot->bitmap.rows;
         for (int y = 0; y < g.rows; ++y)
-            for (int x = 0; x < g.width; ++x)
-                g.coverage.push_back(slot->bitmap.buffer[y * slot->bitmap.pitch + x]);
+            for (int x = 0; x < g.width; ++x) g.coverage.push_back(slot->bitmap.buffer[y * slot->bitmap.pitch + x]);
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
@@ -43,8 +42,7 @@ GlyphSet rasteriseFont(const std::string& path, int pixelSize) {
 
 int GlyphSet::textWidth(const std::string& text) const {
     int width = 0;
-    for (char c : text)
-        width += glyphs[(unsigned char)c - kFirst].advance;
+    for (char c : text) width += glyphs[(unsigned char)c - kFirst].advance;
     return width;
 }
 
@@ -57,11 +55,9 @@ void GlyphSet::drawCentred(Raster& canvas, const std::string& text, int left, in
         for (int y = 0; y < g.rows; ++y)
             for (int x = 0; x < g.width; ++x) {
                 int px = penX + g.left + x, py = baseline - g.top + y;
-                if (px < left || px > right || py < top || py > bottom)
-                    continue;
+                if (px < left || px > right || py < top || py > bottom) continue;
                 int level = (g.coverage[(size_t)y * g.width + x] * levels + 127) / 255;
-                if (level > 0)
-                    canvas.set(px, py, mix(canvas.at(px, py), colour, level, levels));
+                if (level > 0) canvas.set(px, py, mix(canvas.at(px, py), colour, level, levels));
             }
         penX += g.advance;
     }

@@ -40,17 +40,14 @@ Ink inkAt(double x, double y, double pointerDegrees) {
     double along, across;
     if (r <= kDiscRadius) {
         rayCoordinates(dx, dy, pointerDegrees, along, across);
-        if (r >= kDiscRadius - kRimWidth)
-            return kInkWhite;
-        if (along >= kPointerInner && along <= kPointerOuter && across <= kPointerHalfWidth)
-            return kInkWhite;
+        if (r >= kDiscRadius - kRimWidth) return kInkWhite;
+        if (along >= kPointerInner && along <= kPointerOuter && across <= kPointerHalfWidth) return kInkWhite;
         return kInkDisc;
     }
     if (r >= kTickInner && r <= kTickOuter)
         for (int t = 0; t < kTicks; ++t) {
             rayCoordinates(dx, dy, -135.0 + 27.0 * t, along, across);
-            if (along > 0 && across <= kTickHalfWidth)
-                return kInkWhite;
+            if (along > 0 && across <= kTickHalfWidth) return kInkWhite;
         }
     return kInkBox;
 }
@@ -72,8 +69,7 @@ Raster paintKnobStrip() {
                 int n = kSub * kSub;
                 auto channel = [&](uint8_t Rgb::*c) {
                     int sum = 0;
-                    for (int i = 0; i < 3; ++i)
-                        sum += count[i] * inks[i].*c;
+                    for (int i = 0; i < 3; ++i) sum += count[i] * inks[i].*c;
                     return (uint8_t)((sum + n / 2) / n);
                 };
                 strip.set(x, frame * kKnobSize + y, Rgb{channel(&Rgb::r), channel(&Rgb::g), channel(&Rgb::b)});

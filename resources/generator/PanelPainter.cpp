@@ -40,10 +40,8 @@ void paintSection(Raster& panel, const ArtFonts& fonts, const Raster& knobStrip,
     panel.fillInclusive(s.boxLeft, s.boxTop, s.boxRight, s.boxBottom, kBox);
     CRect bar = titleBarRect(s);
     panel.fillInclusive(bar.left, bar.top, bar.right - 1, bar.bottom - 1, kWhite);
-    fonts.title.drawCentred(panel, s.title, bar.left, bar.top, bar.right - 1, bar.bottom - 1, kTitleBlue,
-                            kTextLevels);
-    for (int k = 0; k < s.numKnobs; ++k)
-        paintKnobPlace(panel, fonts, knobStrip, knobOrigin(s, k), s.knobs[k].caption);
+    fonts.title.drawCentred(panel, s.title, bar.left, bar.top, bar.right - 1, bar.bottom - 1, kTitleBlue, kTextLevels);
+    for (int k = 0; k < s.numKnobs; ++k) paintKnobPlace(panel, fonts, knobStrip, knobOrigin(s, k), s.knobs[k].caption);
     for (int b = 0; b < s.numButtons; ++b) {
         CPoint at{s.buttons[b].x, s.buttons[b].y};
         paintCaption(panel, fonts, at, kButtonWidth, s.buttons[b].caption);
@@ -56,8 +54,7 @@ void paintSection(Raster& panel, const ArtFonts& fonts, const Raster& knobStrip,
 Raster paintPanel(const ArtFonts& fonts, const Raster& knobStrip, const Raster& button) {
     Raster panel(kPanelWidth, kPanelHeight, kGround);
     paintFrameLine(panel);
-    for (const Section& s : kSections)
-        paintSection(panel, fonts, knobStrip, button, s);
+    for (const Section& s : kSections) paintSection(panel, fonts, knobStrip, button, s);
     const CRect& name = kNameBarRect;
     panel.fillInclusive(name.left, name.top, name.right - 1, name.bottom - 1, kWhite);
     fonts.title.drawCentred(panel, "OstrelSynth", name.left, name.top, name.right - 1, name.bottom - 1, kTitleBlue,

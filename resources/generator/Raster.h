@@ -25,8 +25,7 @@ public:
     int height() const { return h; }
     Rgb at(int x, int y) const { return pixels[(size_t)y * w + x]; }
     void set(int x, int y, Rgb c) {
-        if (x >= 0 && y >= 0 && x < w && y < h)
-            pixels[(size_t)y * w + x] = c;
+        if (x >= 0 && y >= 0 && x < w && y < h) pixels[(size_t)y * w + x] = c;
     }
     // Inclusive pixel ranges, as the layout gives boxes.
     void fillInclusive(int left, int top, int right, int bottom, Rgb c);

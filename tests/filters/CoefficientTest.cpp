@@ -62,6 +62,28 @@ TEST(DirtyCoefficients, ClampsTheCutoffTo20kHzAtAnyRate) {
     EXPECT_FLOAT_EQ(dirty.fb, 2.955f) << "q + q / (1 - f)";
 }
 
+// The band and high taps are read before the sample's update, the low tap
+// after it.
+TEST(DirtyTaps, BandAndHighComeFromTheStateBeforeTheUpdate) {
+    BankAtRate rig(44100.0f);
+    DirtyFilter& dirty = *rig.bank->dirty;
+    dirty.configure(5000.0f, 0.5f);
+    const float in = 0.75f;
+    const float taps[4] = {0.0f, 0.5f - 0.125f, in - 0.5f, 0.0f};
+    for (int mode = 0; mode < 4; ++mode) {
+        dirty.mode = mode;
+        dirty.buf0 = 0.5f;
+        dirty.buf1 = 0.125f;
+        const float out = dirty.processSample(in);
+        if (mode == 0)
+            EXPECT_EQ(out, dirty.buf1);
+        else if (mode == 3)
+            EXPECT_EQ(out, (in - 0.5f) + dirty.buf1);
+        else
+            EXPECT_EQ(out, taps[mode]) << "mode " << mode;
+    }
+}
+
 // Below 44.1 kHz the 20 kHz clamp would bring f to 1 or beyond; f stays at
 // its 44.1 kHz value there, and above 44.1 kHz nothing holds it.
 struct DirtyRateCase {
@@ -151,8 +173,7 @@ TEST(F8580Coefficients, NoIterationsLeavesTheStateAsItIs) {
     BankAtRate rig(500000.0f);
     Filter8580& sid = *rig.bank->f8580;
     sid.low = 0.25f;
-    for (int n = 0; n < 10; ++n)
-        EXPECT_EQ(sid.processSample(1.0f), 0.25f);
+    for (int n = 0; n < 10; ++n) EXPECT_EQ(sid.processSample(1.0f), 0.25f);
 }
 
 TEST(X0xCoefficients, DecayIsComputedOncePerResonance) {
@@ -178,12 +199,10 @@ TEST(X0xCoefficients, SilentAfterClearStateUntilConfigured) {
     X0xFilter& x0x = *rig.bank->x0x;
     Noise noise;
     x0x.clearState();
-    for (int n = 0; n < 500; ++n)
-        ASSERT_EQ(x0x.processSample(noise.next()), 0.0f);
+    for (int n = 0; n < 500; ++n) ASSERT_EQ(x0x.processSample(noise.next()), 0.0f);
     x0x.configure(1000.0f, 0.5f, 0.0f);
     float energy = 0.0f;
-    for (int n = 0; n < 500; ++n)
-        energy += std::fabs(x0x.processSample(noise.next()));
+    for (int n = 0; n < 500; ++n) energy += std::fabs(x0x.processSample(noise.next()));
     EXPECT_GT(energy, 1.0f);
 }
 
@@ -277,9 +296,9 @@ TEST_P(OddMode, IsSilentButKeepsTheStateRunning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TypesWithModes, OddMode,
-                         ::testing::Values(OddModeCase{1, 4}, OddModeCase{1, -1}, OddModeCase{3, 5},
-                                           OddModeCase{3, -2}, OddModeCase{4, 4}, OddModeCase{4, 100},
-                                           OddModeCase{6, 5}, OddModeCase{6, -1}));
+                         ::testing::Values(OddModeCase{1, 4}, OddModeCase{1, -1}, OddModeCase{3, 5}, OddModeCase{3, -2},
+                                           OddModeCase{4, 4}, OddModeCase{4, 100}, OddModeCase{6, 5},
+                                           OddModeCase{6, -1}));
 
 }  // namespace
 }  // namespace ostrel::test

@@ -35,8 +35,7 @@ TEST_P(DcGain, SettlesAtItsGain) {
     bank.applyMode(tc.type, tc.mode);
     bank.configure(tc.type, kCutoff, tc.resonance, 0.0f);
     float y = 0.0f;
-    for (int n = 0; n < kSettle; ++n)
-        y = bank.processSample(tc.type, input);
+    for (int n = 0; n < kSettle; ++n) y = bank.processSample(tc.type, input);
     float expected = tc.expected;
     if (std::isnan(expected)) {
         const float loopGain = tc.type == FilterBank::kMoog ? bank.moog->r : bank.moog2->q;
@@ -49,20 +48,19 @@ TEST_P(DcGain, SettlesAtItsGain) {
 
 INSTANTIATE_TEST_SUITE_P(
     ModelsAndOutputs, DcGain,
-    ::testing::Values(
-        DcCase{"DirtyLow", 1, 0, 0.5f, 1.0f}, DcCase{"DirtyBand", 1, 1, 0.5f, 0.0f},
-        DcCase{"DirtyHigh", 1, 2, 0.5f, 0.0f}, DcCase{"DirtyNotch", 1, 3, 0.5f, 1.0f},
-        DcCase{"MoogLow", 2, 0, 0.0f, 1.0f}, DcCase{"MoogLowResonant", 2, 0, 0.5f, NAN},
-        DcCase{"Moog2Low", 3, 0, 0.0f, 1.0f}, DcCase{"Moog2LowResonant", 3, 0, 0.5f, NAN},
-        DcCase{"Moog2Band", 3, 1, 0.5f, 0.0f}, DcCase{"Moog2High", 3, 2, 0.0f, 0.0f},
-        DcCase{"Moog2NotchIsTheInput", 3, 3, 0.0f, 1.0f}, DcCase{"Ch12dbLow", 4, 0, 0.0f, 1.0f},
-        DcCase{"Ch12dbLowScaledByDamping", 4, 0, 0.5f, 1.0f - 0.5f * 0.95f}, DcCase{"Ch12dbBand", 4, 1, 1.0f, 0.0f},
-        DcCase{"Ch12dbHigh", 4, 2, 0.0f, 0.0f}, DcCase{"Ch12dbNotch", 4, 3, 0.0f, 1.0f},
-        DcCase{"X0x", 5, 0, 0.0f, 1.0f}, DcCase{"X0xResonant", 5, 0, 1.0f, 1.0f},
-        DcCase{"F8580LowNegated", 6, 0, 0.0f, -1.0f}, DcCase{"F8580LowResonant", 6, 0, 1.0f, -1.0f},
-        DcCase{"F8580Band", 6, 1, 0.5f, 0.0f}, DcCase{"F8580High", 6, 2, 0.5f, 0.0f},
-        DcCase{"F8580NotchNegated", 6, 3, 0.5f, -1.0f}, DcCase{"Bw24db", 7, 0, 0.0f, 1.0f},
-        DcCase{"Bw24dbResonant", 7, 0, 1.0f, 1.0f}),
+    ::testing::Values(DcCase{"DirtyLow", 1, 0, 0.5f, 1.0f}, DcCase{"DirtyBand", 1, 1, 0.5f, 0.0f},
+                      DcCase{"DirtyHigh", 1, 2, 0.5f, 0.0f}, DcCase{"DirtyNotch", 1, 3, 0.5f, 1.0f},
+                      DcCase{"MoogLow", 2, 0, 0.0f, 1.0f}, DcCase{"MoogLowResonant", 2, 0, 0.5f, NAN},
+                      DcCase{"Moog2Low", 3, 0, 0.0f, 1.0f}, DcCase{"Moog2LowResonant", 3, 0, 0.5f, NAN},
+                      DcCase{"Moog2Band", 3, 1, 0.5f, 0.0f}, DcCase{"Moog2High", 3, 2, 0.0f, 0.0f},
+                      DcCase{"Moog2NotchIsTheInput", 3, 3, 0.0f, 1.0f}, DcCase{"Ch12dbLow", 4, 0, 0.0f, 1.0f},
+                      DcCase{"Ch12dbLowScaledByDamping", 4, 0, 0.5f, 1.0f - 0.5f * 0.95f},
+                      DcCase{"Ch12dbBand", 4, 1, 1.0f, 0.0f}, DcCase{"Ch12dbHigh", 4, 2, 0.0f, 0.0f},
+                      DcCase{"Ch12dbNotch", 4, 3, 0.0f, 1.0f}, DcCase{"X0x", 5, 0, 0.0f, 1.0f},
+                      DcCase{"X0xResonant", 5, 0, 1.0f, 1.0f}, DcCase{"F8580LowNegated", 6, 0, 0.0f, -1.0f},
+                      DcCase{"F8580LowResonant", 6, 0, 1.0f, -1.0f}, DcCase{"F8580Band", 6, 1, 0.5f, 0.0f},
+                      DcCase{"F8580High", 6, 2, 0.5f, 0.0f}, DcCase{"F8580NotchNegated", 6, 3, 0.5f, -1.0f},
+                      DcCase{"Bw24db", 7, 0, 0.0f, 1.0f}, DcCase{"Bw24dbResonant", 7, 0, 1.0f, 1.0f}),
     [](const ::testing::TestParamInfo<DcCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

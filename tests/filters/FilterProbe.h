@@ -73,8 +73,7 @@ struct Probe {
                 windowPhasor *= windowTurn;
             }
             phasor *= turn;
-            if ((n & 1023) == 0)
-                phasor /= std::abs(phasor);
+            if ((n & 1023) == 0) phasor /= std::abs(phasor);
         }
         return std::abs(out) / std::abs(in);
     }

@@ -46,7 +46,9 @@ struct ResponseCase {
     int type;
     int mode;
     Shape shape;
-    double slopeDbPerOctave;  // low and high: the stop band's slope; notch: the least depth
+    // Low and high: the stop band's slope in dB per octave; band: the peak's
+    // gain in dB; notch: a level the dip must reach below.
+    double db;
     std::array<float, 3> cutoffs;
     float param;
     double cornerPerCutoff;  // where the model's cutoff law puts its corner (0: not linear)
@@ -75,14 +77,14 @@ TEST_P(FilterResponse, HasItsShapeAtEachCutoff) {
                 EXPECT_NEAR(below, 0.0, 1.5) << "flat pass band";
                 EXPECT_LT(probe.gainDb(fc * 2.0), -3.0) << "falling above the corner";
                 const double slope = probe.gainDb(fc * 4.0) - above;
-                EXPECT_NEAR(slope, tc.slopeDbPerOctave, 3.0);
+                EXPECT_NEAR(slope, tc.db, 3.0);
                 break;
             }
             case Shape::kHigh: {
                 EXPECT_NEAR(above, 0.0, 1.5) << "flat pass band";
                 EXPECT_LT(below, above - 6.0) << "falling below the corner";
                 const double slope = probe.gainDb(fc / 4.0) - below;
-                EXPECT_NEAR(slope, tc.slopeDbPerOctave, 3.0);
+                EXPECT_NEAR(slope, tc.db, 3.0);
                 break;
             }
             case Shape::kBand: {
@@ -96,6 +98,7 @@ TEST_P(FilterResponse, HasItsShapeAtEachCutoff) {
                 }
                 EXPECT_GE(peakHz, fc / 2.0);
                 EXPECT_LE(peakHz, fc * 2.0);
+                EXPECT_NEAR(peakDb, tc.db, 1.0);
                 EXPECT_GT(peakDb - below, 6.0);
                 EXPECT_GT(peakDb - above, 6.0);
                 break;
@@ -106,7 +109,7 @@ TEST_P(FilterResponse, HasItsShapeAtEachCutoff) {
                     dipDb = std::min(dipDb, probe.gainDb(hz));
                 EXPECT_NEAR(below, 0.0, 1.5);
                 EXPECT_NEAR(above, 0.0, 1.5);
-                EXPECT_LT(dipDb, -tc.slopeDbPerOctave) << "dip near the corner";
+                EXPECT_LT(dipDb, tc.db) << "dip near the corner";
                 break;
             }
             case Shape::kFlat:
@@ -117,13 +120,14 @@ TEST_P(FilterResponse, HasItsShapeAtEachCutoff) {
     }
 }
 
-// Requested cutoffs chosen per model so that its corner lands near 100, 250
-// and 500 Hz (the "Dirty" sits about a factor pi below its cutoff, "Ch12db" an
-// octave, the "x0x" follows its own exponential law).
-// Stage poles at 1 - 3.6 f for small f = 2 c / rate.
+// The ladders' stage poles sit at 1 - 3.6 f for small f = 2 c / rate.
 constexpr double kLadderCorner = 3.6 / kPi;
 // At 44.1 kHz the core runs 5 x 44100 steps a second against the 200000 it assumes.
 constexpr double k8580Corner = 5.0 * 44100.0 / 200000.0;
+
+// Requested cutoffs chosen per model so that its corner lands near 100, 250
+// and 500 Hz (the "Dirty" sits about a factor pi below its cutoff, "Ch12db" an
+// octave, the "x0x", with its parameter at -0.5, follows its own exponential law).
 constexpr std::array<float, 3> kDirtyCutoffs{300.0f, 800.0f, 1500.0f};
 constexpr std::array<float, 3> kLadderCutoffs{90.0f, 220.0f, 440.0f};
 constexpr std::array<float, 3> kCh12dbCutoffs{200.0f, 500.0f, 1000.0f};
@@ -134,23 +138,23 @@ constexpr std::array<float, 3> kBwCutoffs{100.0f, 250.0f, 500.0f};
 INSTANTIATE_TEST_SUITE_P(
     ModelsAndOutputs, FilterResponse,
     ::testing::Values(ResponseCase{"DirtyLow", 1, 0, Shape::kLow, 12, kDirtyCutoffs, 0, 1.0 / kPi},
-                      ResponseCase{"DirtyBand", 1, 1, Shape::kBand, 0, kDirtyCutoffs, 0, 1.0 / kPi},
+                      ResponseCase{"DirtyBand", 1, 1, Shape::kBand, -6, kDirtyCutoffs, 0, 1.0 / kPi},
                       ResponseCase{"DirtyHighFirstOrder", 1, 2, Shape::kHigh, 6, kDirtyCutoffs, 0, 1.0 / kPi},
-                      ResponseCase{"DirtyNotch", 1, 3, Shape::kNotch, 4, kDirtyCutoffs, 0, 1.0 / kPi},
+                      ResponseCase{"DirtyNotch", 1, 3, Shape::kNotch, -4, kDirtyCutoffs, 0, 1.0 / kPi},
                       ResponseCase{"MoogLow", 2, 0, Shape::kLow, 24, kLadderCutoffs, 0, kLadderCorner},
                       ResponseCase{"Moog2Low", 3, 0, Shape::kLow, 24, kLadderCutoffs, 0, kLadderCorner},
-                      ResponseCase{"Moog2Band", 3, 1, Shape::kBand, 0, kLadderCutoffs, 0, kLadderCorner},
+                      ResponseCase{"Moog2Band", 3, 1, Shape::kBand, -0.3, kLadderCutoffs, 0, kLadderCorner},
                       ResponseCase{"Moog2HighFirstOrder", 3, 2, Shape::kHigh, 6, kLadderCutoffs, 0, kLadderCorner},
                       ResponseCase{"Moog2NotchIsItsInput", 3, 3, Shape::kFlat, 0, kLadderCutoffs, 0, kLadderCorner},
                       ResponseCase{"Ch12dbLow", 4, 0, Shape::kLow, 12, kCh12dbCutoffs, 0, 0.5},
                       ResponseCase{"Ch12dbBand", 4, 1, Shape::kBand, 0, kCh12dbCutoffs, 0, 0.5},
                       ResponseCase{"Ch12dbHigh", 4, 2, Shape::kHigh, 12, kCh12dbCutoffs, 0, 0.5},
-                      ResponseCase{"Ch12dbNotch", 4, 3, Shape::kNotch, 20, kCh12dbCutoffs, 0, 0.5},
+                      ResponseCase{"Ch12dbNotch", 4, 3, Shape::kNotch, -20, kCh12dbCutoffs, 0, 0.5},
                       ResponseCase{"X0xLow", 5, 0, Shape::kLow, 12, kX0xCutoffs, -0.5f, 0.0},
                       ResponseCase{"F8580Low", 6, 0, Shape::kLow, 12, k8580Cutoffs, 0, k8580Corner},
-                      ResponseCase{"F8580Band", 6, 1, Shape::kBand, 0, k8580Cutoffs, 0, k8580Corner},
+                      ResponseCase{"F8580Band", 6, 1, Shape::kBand, -3, k8580Cutoffs, 0, k8580Corner},
                       ResponseCase{"F8580High", 6, 2, Shape::kHigh, 12, k8580Cutoffs, 0, k8580Corner},
-                      ResponseCase{"F8580Notch", 6, 3, Shape::kNotch, 20, k8580Cutoffs, 0, k8580Corner},
+                      ResponseCase{"F8580Notch", 6, 3, Shape::kNotch, -20, k8580Cutoffs, 0, k8580Corner},
                       ResponseCase{"Bw24dbLow", 7, 0, Shape::kLow, 24, kBwCutoffs, 0, 1.0}),
     [](const ::testing::TestParamInfo<ResponseCase>& info) { return std::string(info.param.name); });
 

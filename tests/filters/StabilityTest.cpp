@@ -26,7 +26,7 @@ struct Schedule {
             const int64_t phase = (int64_t)(seconds * 10.0f);  // a jump every 0.1 s
             switch (phase % 4) {
                 case 0:
-                    return nyquist * 1.2f;
+                    return std::max(30000.0f, nyquist * 1.2f);  // beyond every clamp
                 case 1:
                     return -10.0f;
                 case 2:
@@ -37,7 +37,7 @@ struct Schedule {
             }
         }
         const float t = seconds - (float)(half * kUpdateInterval) / rate;  // one sweep up and down per second
-        const float tri = 2.0f * std::fabs(t - std::floor(t + 0.5f));  // 0..1..0
+        const float tri = 2.0f * std::fabs(t - std::floor(t + 0.5f));      // 0..1..0
         return nyquist * tri;
     }
 };
@@ -58,7 +58,6 @@ TEST_P(FilterStability, FullScaleSquareUnderCutoffSweepsStaysFinite) {
         const int64_t blocks = total / kUpdateInterval;
         const int squarePeriod = (int)(rate / 110.0f);
         uint32_t seed = 12345u;
-        float peak = 0.0f;
         int64_t n = 0;
         for (int64_t block = 0; block < blocks; ++block) {
             const float param = (float)((block / 7) % 3) - 1.0f;
@@ -69,18 +68,15 @@ TEST_P(FilterStability, FullScaleSquareUnderCutoffSweepsStaysFinite) {
                 if (!std::isfinite(y)) {
                     FAIL() << "mode " << mode << " sample " << n << " is " << y;
                 }
-                peak = std::max(peak, std::fabs(y));
             }
         }
-        RecordProperty("peak_mode" + std::to_string(mode), std::to_string(peak));
-        std::printf("type %d res %.1f rate %.0f mode %d peak %g\n", type, resonance, rate, mode, peak);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTypesResonancesRates, FilterStability,
                          ::testing::Combine(::testing::Range(1, 8), ::testing::Values(0.0f, 0.5f, 1.0f),
-                                            ::testing::Values(8000.0f, 22050.0f, 32000.0f, 44100.0f, 48000.0f,
-                                                              96000.0f, 192000.0f)));
+                                            ::testing::Values(8000.0f, 22050.0f, 32000.0f, 44100.0f, 48000.0f, 96000.0f,
+                                                              192000.0f)));
 
 }  // namespace
 }  // namespace ostrel::test

@@ -10,13 +10,12 @@
 
 bool loadBitmapResource(long resourceID, CPixelBuffer& out) {
     HINSTANCE module = static_cast<HINSTANCE>(ostrelModuleHandle());
-    HBITMAP bitmap = static_cast<HBITMAP>(
-        LoadImageW(module, MAKEINTRESOURCEW(resourceID), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    if (!bitmap)
-        return false;
+    HBITMAP bitmap =
+        static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(resourceID), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (!bitmap) return false;
     DIBSECTION section = {};
-    bool ok = GetObjectW(bitmap, sizeof(section), &section) == sizeof(section) &&
-              section.dsBmih.biBitCount == 8 && section.dsBm.bmBits;
+    bool ok = GetObjectW(bitmap, sizeof(section), &section) == sizeof(section) && section.dsBmih.biBitCount == 8 &&
+              section.dsBm.bmBits;
     if (ok) {
         RGBQUAD colours[256];
         HDC dc = CreateCompatibleDC(nullptr);

@@ -13,16 +13,14 @@ namespace {
 // separate processes, but two file names are not) must not share a procedure.
 const wchar_t* windowClassName() {
     static wchar_t name[64];
-    if (!name[0])
-        std::swprintf(name, 64, L"OstrelEditor%p", ostrelModuleHandle());
+    if (!name[0]) std::swprintf(name, 64, L"OstrelEditor%p", ostrelModuleHandle());
     return name;
 }
 
 int gClassUsers = 0;
 
 bool registerClass(WNDPROC procedure) {
-    if (gClassUsers++ > 0)
-        return true;
+    if (gClassUsers++ > 0) return true;
     WNDCLASSW windowClass = {};
     windowClass.style = CS_GLOBALCLASS;
     windowClass.lpfnWndProc = procedure;
@@ -33,31 +31,23 @@ bool registerClass(WNDPROC procedure) {
 }
 
 void unregisterClass() {
-    if (--gClassUsers == 0)
-        UnregisterClassW(windowClassName(), static_cast<HINSTANCE>(ostrelModuleHandle()));
+    if (--gClassUsers == 0) UnregisterClassW(windowClassName(), static_cast<HINSTANCE>(ostrelModuleHandle()));
 }
 
 long modifierButtons(WPARAM wParam) {
     long buttons = 0;
-    if (wParam & MK_LBUTTON)
-        buttons |= kLButton;
-    if (wParam & MK_MBUTTON)
-        buttons |= kMButton;
-    if (wParam & MK_RBUTTON)
-        buttons |= kRButton;
-    if (wParam & MK_SHIFT)
-        buttons |= kShift;
-    if (wParam & MK_CONTROL)
-        buttons |= kControl;
-    if (GetKeyState(VK_MENU) < 0)
-        buttons |= kAlt;
+    if (wParam & MK_LBUTTON) buttons |= kLButton;
+    if (wParam & MK_MBUTTON) buttons |= kMButton;
+    if (wParam & MK_RBUTTON) buttons |= kRButton;
+    if (wParam & MK_SHIFT) buttons |= kShift;
+    if (wParam & MK_CONTROL) buttons |= kControl;
+    if (GetKeyState(VK_MENU) < 0) buttons |= kAlt;
     return buttons;
 }
 
 void blit(HDC dc, const CPixelBuffer& surface, const CRect& area) {
     CRect r = area.intersection(surface.bounds());
-    if (r.isEmpty())
-        return;
+    if (r.isEmpty()) return;
     // A top-down DIB made of exactly the rows to copy, so that no
     // bottom-up origin rules come into play.
     BITMAPINFO info = {};
@@ -76,15 +66,12 @@ void blit(HDC dc, const CPixelBuffer& surface, const CRect& area) {
 std::unique_ptr<CPlatformWindow> CPlatformWindow::create(void* parent, int width, int height,
                                                          CPlatformWindowListener* listener) {
     auto window = std::make_unique<Win32Window>(static_cast<HWND>(parent), width, height, listener);
-    if (!window->isValid())
-        return nullptr;
+    if (!window->isValid()) return nullptr;
     return window;
 }
 
-Win32Window::Win32Window(HWND parent, int width, int height, CPlatformWindowListener* listener)
-    : listener(listener) {
-    if (!registerClass(&Win32Window::windowProc))
-        return;
+Win32Window::Win32Window(HWND parent, int width, int height, CPlatformWindowListener* listener) : listener(listener) {
+    if (!registerClass(&Win32Window::windowProc)) return;
     hwnd = CreateWindowExW(0, windowClassName(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, width, height,
                            parent, nullptr, static_cast<HINSTANCE>(ostrelModuleHandle()), this);
 }
@@ -100,11 +87,13 @@ Win32Window::~Win32Window() {
 LRESULT CALLBACK Win32Window::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        auto* window = static_cast<Win32Window*>(create->lpCreateParams);
+        // Messages arrive before CreateWindowEx returns the handle.
+        window->hwnd = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
     }
     auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
     return self->handleMessage(message, wParam, lParam);
 }
 
@@ -128,16 +117,14 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONUP:
         case WM_MBUTTONUP:
         case WM_RBUTTONUP:
-            if (GetCapture() == hwnd)
-                ReleaseCapture();
+            if (GetCapture() == hwnd) ReleaseCapture();
             listener->platformMouseUp(where, modifierButtons(wParam));
             return 0;
         case WM_MOUSEWHEEL: {
             POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             ScreenToClient(hwnd, &screen);
             float distance = (float)GET_WHEEL_DELTA_WPARAM(wParam) / (float)WHEEL_DELTA;
-            listener->platformWheel(CPoint{screen.x, screen.y}, distance,
-                                    modifierButtons(GET_KEYSTATE_WPARAM(wParam)));
+            listener->platformWheel(CPoint{screen.x, screen.y}, distance, modifierButtons(GET_KEYSTATE_WPARAM(wParam)));
             return 0;
         }
         default:

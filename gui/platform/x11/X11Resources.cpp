@@ -7,7 +7,6 @@
 
 bool loadBitmapResource(long resourceID, CPixelBuffer& out) {
     EmbeddedResource resource;
-    if (!findEmbeddedBitmap(resourceID, resource))
-        return false;
+    if (!findEmbeddedBitmap(resourceID, resource)) return false;
     return decodeBmpFile(resource.data, resource.size, out);
 }

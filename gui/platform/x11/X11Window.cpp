@@ -27,24 +27,17 @@ void registerWindow(X11Window* w, Window id) {
 
 void unregisterWindow(X11Window* w) {
     for (int i = 0; i < kMaxWindows; ++i)
-        if (gWindows[i] == w)
-            gWindows[i] = nullptr;
+        if (gWindows[i] == w) gWindows[i] = nullptr;
 }
 
 long buttonsFromState(unsigned int state) {
     long buttons = 0;
-    if (state & Button1Mask)
-        buttons |= kLButton;
-    if (state & Button2Mask)
-        buttons |= kMButton;
-    if (state & Button3Mask)
-        buttons |= kRButton;
-    if (state & ShiftMask)
-        buttons |= kShift;
-    if (state & ControlMask)
-        buttons |= kControl;
-    if (state & Mod1Mask)
-        buttons |= kAlt;
+    if (state & Button1Mask) buttons |= kLButton;
+    if (state & Button2Mask) buttons |= kMButton;
+    if (state & Button3Mask) buttons |= kRButton;
+    if (state & ShiftMask) buttons |= kShift;
+    if (state & ControlMask) buttons |= kControl;
+    if (state & Mod1Mask) buttons |= kAlt;
     return buttons;
 }
 
@@ -97,10 +90,8 @@ unsigned char virtualKey(KeySym sym) {
 // A 24-bit TrueColor visual whose pixels are the surface's words.
 bool findVisual(Display* display, int screen, Visual*& visual, int& depth) {
     XVisualInfo info;
-    if (!XMatchVisualInfo(display, screen, 24, TrueColor, &info))
-        return false;
-    if (info.red_mask != 0xff0000 || info.green_mask != 0x00ff00 || info.blue_mask != 0x0000ff)
-        return false;
+    if (!XMatchVisualInfo(display, screen, 24, TrueColor, &info)) return false;
+    if (info.red_mask != 0xff0000 || info.green_mask != 0x00ff00 || info.blue_mask != 0x0000ff) return false;
     visual = info.visual;
     depth = info.depth;
     return true;
@@ -111,19 +102,16 @@ bool findVisual(Display* display, int screen, Visual*& visual, int& depth) {
 std::unique_ptr<CPlatformWindow> CPlatformWindow::create(void* parent, int width, int height,
                                                          CPlatformWindowListener* listener) {
     Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return nullptr;
+    if (!display) return nullptr;
     auto window = std::make_unique<X11Window>(display, (Window)(uintptr_t)parent, width, height, listener);
-    if (!window->isValid())
-        return nullptr;
+    if (!window->isValid()) return nullptr;
     return window;
 }
 
 X11Window::X11Window(Display* display, Window parent, int width, int height, CPlatformWindowListener* listener)
     : display(display), listener(listener) {
     int screen = DefaultScreen(display);
-    if (!findVisual(display, screen, visual, depth))
-        return;
+    if (!findVisual(display, screen, visual, depth)) return;
     colormap = XCreateColormap(display, RootWindow(display, screen), visual, AllocNone);
     XSetWindowAttributes attributes = {};
     attributes.colormap = colormap;
@@ -133,8 +121,7 @@ X11Window::X11Window(Display* display, Window parent, int width, int height, CPl
                             KeyReleaseMask | StructureNotifyMask;
     window = XCreateWindow(display, parent, 0, 0, (unsigned)width, (unsigned)height, 0, depth, InputOutput, visual,
                            CWColormap | CWBorderPixel | CWBackPixel | CWEventMask, &attributes);
-    if (!window)
-        return;
+    if (!window) return;
     gc = XCreateGC(display, window, 0, nullptr);
     setFixedSize(width, height);
     setEventProcProperty();
@@ -149,20 +136,16 @@ X11Window::~X11Window() {
         image->data = nullptr;  // the surface's pixels belong to the frame
         XDestroyImage(image);
     }
-    if (gc)
-        XFreeGC(display, gc);
-    if (window)
-        XDestroyWindow(display, window);
-    if (colormap)
-        XFreeColormap(display, colormap);
+    if (gc) XFreeGC(display, gc);
+    if (window) XDestroyWindow(display, window);
+    if (colormap) XFreeColormap(display, colormap);
     XSync(display, False);
     XCloseDisplay(display);
 }
 
 void X11Window::setFixedSize(int width, int height) {
     XSizeHints* hints = XAllocSizeHints();
-    if (!hints)
-        return;
+    if (!hints) return;
     hints->flags = PMinSize | PMaxSize | PBaseSize;
     hints->min_width = hints->max_width = hints->base_width = width;
     hints->min_height = hints->max_height = hints->base_height = height;
@@ -170,10 +153,15 @@ void X11Window::setFixedSize(int width, int height) {
     XFree(hints);
 }
 
+// A format-32 property carries 32 bits per item, so a 64-bit address goes
+// as two items, low half first: the pointer's own bytes on little-endian
+// machines, which is how the hosts that use it read it back.
 void X11Window::setEventProcProperty() {
     Atom atom = XInternAtom(display, "_XEventProc", False);
-    long value = (long)(intptr_t)&X11Window::eventProc;
-    XChangeProperty(display, window, atom, atom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&value), 1);
+    uint64_t address = (uint64_t)(uintptr_t)&X11Window::eventProc;
+    long items[2] = {(long)(address & 0xffffffffu), (long)(address >> 32)};
+    int count = sizeof(void*) == 8 ? 2 : 1;
+    XChangeProperty(display, window, atom, atom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(items), count);
 }
 
 void X11Window::eventProc(XEvent* event) {
@@ -194,8 +182,7 @@ void X11Window::handleEvents() {
 
 void X11Window::handlePaintEvents() {
     XEvent event;
-    while (XCheckTypedWindowEvent(display, window, Expose, &event))
-        handleEvent(event);
+    while (XCheckTypedWindowEvent(display, window, Expose, &event)) handleEvent(event);
 }
 
 void X11Window::handleEvent(XEvent& event) {
@@ -228,14 +215,10 @@ void X11Window::handleEvent(XEvent& event) {
         case KeyPress: {
             KeySym sym = XLookupKeysym(&event.xkey, 0);
             VstKeyCode key{0, virtualKey(sym), 0};
-            if (event.xkey.state & ShiftMask)
-                key.modifier |= MODIFIER_SHIFT;
-            if (event.xkey.state & ControlMask)
-                key.modifier |= MODIFIER_CONTROL;
-            if (event.xkey.state & Mod1Mask)
-                key.modifier |= MODIFIER_ALTERNATE;
-            if (key.virt == 0 && sym < 0x80)
-                key.character = (VstInt32)sym;
+            if (event.xkey.state & ShiftMask) key.modifier |= MODIFIER_SHIFT;
+            if (event.xkey.state & ControlMask) key.modifier |= MODIFIER_CONTROL;
+            if (event.xkey.state & Mod1Mask) key.modifier |= MODIFIER_ALTERNATE;
+            if (key.virt == 0 && sym < 0x80) key.character = (VstInt32)sym;
             listener->platformKeyDown(key);
             break;
         }
@@ -245,8 +228,7 @@ void X11Window::handleEvent(XEvent& event) {
 }
 
 bool X11Window::ensureImage(const CPixelBuffer& surface) {
-    if (image && imagePixels == surface.data())
-        return true;
+    if (image && imagePixels == surface.data()) return true;
     if (image) {
         image->data = nullptr;
         XDestroyImage(image);
@@ -256,8 +238,7 @@ bool X11Window::ensureImage(const CPixelBuffer& surface) {
     image = XCreateImage(display, visual, (unsigned)depth, ZPixmap, 0, data, (unsigned)surface.getWidth(),
                          (unsigned)surface.getHeight(), 32, surface.getWidth() * 4);
     imagePixels = surface.data();
-    if (!image)
-        return false;
+    if (!image) return false;
     // The words are in this machine's order, little-endian on every target we build.
     image->byte_order = LSBFirst;
     return true;
@@ -265,8 +246,7 @@ bool X11Window::ensureImage(const CPixelBuffer& surface) {
 
 void X11Window::present(const CPixelBuffer& surface, const CRect& area) {
     CRect r = area.intersection(surface.bounds());
-    if (r.isEmpty() || !ensureImage(surface))
-        return;
+    if (r.isEmpty() || !ensureImage(surface)) return;
     XPutImage(display, window, gc, image, r.left, r.top, r.left, r.top, (unsigned)r.width(), (unsigned)r.height());
 }
 

@@ -1,0 +1,93 @@
+// What the editor costs the host: one idle with nothing changed, one idle
+// after all 94 parameters changed, one forwarded change on the calling
+// (audio) thread, and opening the editor headless and in an X11 window.
+#include <X11/Xlib.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "editor/COstrelEditor.h"
+#include "gui/CFrame.h"
+#include "plugin/COstrelSynth.h"
+
+namespace {
+
+VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    return opcode == audioMasterVersion ? kVstVersion : 0;
+}
+
+struct Plugin {
+    Plugin() : synth(new COstrelSynth(&host)) {
+        editor = dynamic_cast<COstrelEditor*>(synth->getEditor());
+        if (!editor) editor = new COstrelEditor(synth);
+    }
+    ~Plugin() { delete synth; }
+    COstrelSynth* synth;
+    COstrelEditor* editor;
+};
+
+void BM_IdleNothingChanged(benchmark::State& state) {
+    Plugin p;
+    p.editor->open(nullptr);
+    p.editor->idle();
+    for (auto _ : state) p.editor->idle();
+}
+BENCHMARK(BM_IdleNothingChanged);
+
+void BM_IdleAll94Changed(benchmark::State& state) {
+    Plugin p;
+    p.editor->open(nullptr);
+    p.editor->idle();
+    unsigned round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int i = 0; i < 94; ++i) p.editor->setParameter(i, (float)((i * 37 + round * 11) % 94) / 93.0f);
+        p.editor->idle();
+    }
+}
+BENCHMARK(BM_IdleAll94Changed);
+
+// The part of a parameter change that the editor adds on the changing thread.
+void BM_ForwardedChange(benchmark::State& state) {
+    Plugin p;
+    p.editor->open(nullptr);
+    unsigned round = 0;
+    for (auto _ : state) p.editor->setParameter(7, (float)(++round % 100) / 100.0f);
+}
+BENCHMARK(BM_ForwardedChange);
+
+void BM_OpenCloseHeadless(benchmark::State& state) {
+    Plugin p;
+    for (auto _ : state) {
+        p.editor->open(nullptr);
+        p.editor->idle();
+        p.editor->close();
+    }
+}
+BENCHMARK(BM_OpenCloseHeadless)->Unit(benchmark::kMillisecond);
+
+// Until the first paint: window created, mapped, exposed and filled.
+void BM_OpenCloseWindow(benchmark::State& state) {
+    Display* display = std::getenv("DISPLAY") ? XOpenDisplay(nullptr) : nullptr;
+    if (!display) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 820, 664, 0, 0, 0);
+    XMapWindow(display, parent);
+    XSync(display, False);
+    Plugin p;
+    for (auto _ : state) {
+        p.editor->open(reinterpret_cast<void*>(parent));
+        while (p.editor->getFrame()->getPushedRegionCount() == 0) p.editor->idle();
+        p.editor->close();
+    }
+    XDestroyWindow(display, parent);
+    XCloseDisplay(display);
+}
+BENCHMARK(BM_OpenCloseWindow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,5 @@
+#include "gui/CGlyphFont.h"
+
+#include "resources/font/LabelFont.h"
+
+const CGlyphFont& standardFont(CFont) { return kLabelFont; }

@@ -1,0 +1,65 @@
+// The software drawing the whole editor relies on.
+#include <gtest/gtest.h>
+
+#include "gui/CDrawContext.h"
+#include "gui/PalettisedImage.h"
+
+namespace {
+
+TEST(DrawContext, FillRectLeavesOutTheTopRowAndLeftColumn) {
+    CPixelBuffer surface(10, 10, 0xff000000u);
+    CDrawContext context(surface);
+    context.setFillColor(CColor{255, 0, 0, 255});
+    context.fillRect(CRect(2, 3, 6, 8));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            bool filled = x >= 3 && x < 6 && y >= 4 && y < 8;
+            EXPECT_EQ(surface.at(x, y), filled ? 0xffff0000u : 0xff000000u) << x << "," << y;
+        }
+}
+
+TEST(DrawContext, DrawBitmapCopiesFromTheOffsetAndKeepsToTheClip) {
+    CPixelBuffer pixels(4, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x) pixels.row(y)[x] = 0xff000000u | (uint32_t)(y * 16 + x);
+    CBitmap bitmap(pixels);
+    CPixelBuffer surface(10, 10, 0xffffffffu);
+    CDrawContext context(surface);
+    context.setClipRect(CRect(0, 0, 10, 6));
+    context.drawBitmap(bitmap, CRect(5, 3, 9, 7), CPoint{0, 4});
+    EXPECT_EQ(surface.at(5, 3), 0xff000000u | 4 * 16);
+    EXPECT_EQ(surface.at(8, 5), 0xff000000u | (6 * 16 + 3));
+    EXPECT_EQ(surface.at(5, 6), 0xffffffffu) << "clipped";
+    EXPECT_EQ(surface.at(4, 3), 0xffffffffu);
+    EXPECT_EQ(surface.at(9, 3), 0xffffffffu);
+}
+
+TEST(DrawContext, StringsAreMeasuredWithTheShippedFont) {
+    CPixelBuffer surface(10, 10);
+    CDrawContext context(surface);
+    EXPECT_EQ(context.getStringWidth(""), 0);
+    EXPECT_GT(context.getStringWidth("W"), context.getStringWidth("i"));
+    EXPECT_EQ(context.getStringWidth("ab"), context.getStringWidth("a") + context.getStringWidth("b"));
+    EXPECT_EQ(standardFont(kNormalFontSmaller).pixelSize, 10);
+}
+
+TEST(PalettisedImage, ReadsBottomUpRowsThroughThePalette) {
+    // A 2 x 2 BMP: palette red, green; rows stored bottom first, padded to 4 bytes.
+    const uint8_t file[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0,   0, 62, 0,   0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0,
+                            0,   0,   1,  0, 8, 0, 0, 0, 0,   0, 8,  0,   0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 2, 0,
+                            0,   0,   0,  0, 0, 0, 0, 0, 255, 0, 0,  255, 0, 0, 1,  0, 0, 0, 0, 1, 0, 0};
+    CPixelBuffer out;
+    ASSERT_TRUE(decodeBmpFile(file, sizeof(file), out));
+    EXPECT_EQ(out.getWidth(), 2);
+    EXPECT_EQ(out.at(0, 0), 0xffff0000u);  // top row: index 0, 1
+    EXPECT_EQ(out.at(1, 0), 0xff00ff00u);
+    EXPECT_EQ(out.at(0, 1), 0xff00ff00u);  // bottom row: index 1, 0
+    EXPECT_EQ(out.at(1, 1), 0xffff0000u);
+    uint8_t bad[sizeof(file)];
+    std::copy(file, file + sizeof(file), bad);
+    bad[62] = 7;  // an index outside the palette
+    EXPECT_FALSE(decodeBmpFile(bad, sizeof(bad), out));
+    EXPECT_FALSE(decodeBmpFile(file, 40, out));
+}
+
+}  // namespace

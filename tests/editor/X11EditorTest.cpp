@@ -1,0 +1,228 @@
+// The editor in a real X11 window (run under Xvfb): the screenshot is the
+// headless picture, and xdotool's gestures reach the host as the expected
+// automation. Skipped without a display.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+#include "editor/COstrelEditor.h"
+#include "gui/CAnimKnob.h"
+#include "gui/CFrame.h"
+#include "gui/COnOffButton.h"
+#include "tests/editor/FakePlugin.h"
+#include "tests/editor/X11TestHost.h"
+
+// Last: Xlib defines macros (None, Bool) that clash with gtest.
+#include <X11/Xutil.h>
+
+namespace ostrel::test {
+namespace {
+
+const char* shotDir() {
+    const char* dir = std::getenv("OSTREL_SHOT_DIR");
+    return dir ? dir : "";
+}
+
+class X11EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        host = std::make_unique<X11TestHost>(820, 664);
+        ASSERT_TRUE(host->valid());
+        plugin = new FakePlugin();
+        editor = new COstrelEditor(plugin);
+        AEffect* effect = plugin->getAeffect();
+        ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, host->parentHandle(), 0.0f), 1);
+        pump();
+        HostLog::clear();
+    }
+    void TearDown() override {
+        delete plugin;
+        host.reset();
+    }
+
+    // The host's idle calls, for long enough that what xdotool sent has arrived.
+    void pump(int rounds = 15) {
+        AEffect* effect = plugin->getAeffect();
+        for (int i = 0; i < rounds; ++i) {
+            effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    std::string shotPath(const char* name) {
+        return shotDir()[0] ? std::string(shotDir()) + "/" + name + ".png" : std::string();
+    }
+
+    void expectScreenIsTheHeadlessPicture(const char* name) {
+        CPixelBuffer shot = host->screenshot(820, 664, shotPath(name));
+        ASSERT_EQ(shot.getWidth(), 820) << "screenshot failed";
+        EXPECT_EQ(X11TestHost::countDifferences(shot, editor->getFrame()->getSurface()), 0) << name;
+    }
+
+    static std::string point(CPoint p) { return std::to_string(p.h) + " " + std::to_string(p.v); }
+    CPoint knobCentre(int param) {
+        CRect r = editor->getKnob(param)->getViewSize();
+        return CPoint{r.left + 24, r.top + 24};
+    }
+    static std::string upSteps(int steps, int pixels) {
+        std::string s;
+        for (int i = 0; i < steps; ++i) s += " mousemove_relative -- 0 -" + std::to_string(pixels);
+        return s;
+    }
+
+    std::unique_ptr<X11TestHost> host;
+    FakePlugin* plugin = nullptr;
+    COstrelEditor* editor = nullptr;
+};
+
+TEST_F(X11EditorTest, ScreenshotEqualsTheHeadlessPicture) { expectScreenIsTheHeadlessPicture("x11-open"); }
+
+// Hosts that size their window from the hints, and hosts that forward
+// events through _XEventProc, find what they look for on our window.
+TEST_F(X11EditorTest, ChildWindowHasFixedSizeHintsAndAnEventProc) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    Window child = (Window) reinterpret_cast<uintptr_t>(editor->getFrame()->getSystemWindow());
+    ASSERT_NE(child, 0u);
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    ASSERT_TRUE(XQueryTree(display, child, &root, &parent, &children, &count));
+    if (children) XFree(children);
+    EXPECT_EQ(parent, (Window) reinterpret_cast<uintptr_t>(host->parentHandle()));
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display, child, &attributes));
+    EXPECT_EQ(attributes.width, 820);
+    EXPECT_EQ(attributes.height, 664);
+    EXPECT_EQ(attributes.map_state, IsViewable);
+    XSizeHints hints;
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(display, child, &hints, &supplied));
+    EXPECT_TRUE(hints.flags & PMinSize);
+    EXPECT_TRUE(hints.flags & PMaxSize);
+    EXPECT_EQ(hints.min_width, 820);
+    EXPECT_EQ(hints.max_width, 820);
+    EXPECT_EQ(hints.min_height, 664);
+    EXPECT_EQ(hints.max_height, 664);
+    Atom atom = XInternAtom(display, "_XEventProc", False);
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(
+        XGetWindowProperty(display, child, atom, 0, 2, False, AnyPropertyType, &type, &format, &items, &after, &data),
+        Success);
+    // 32 bits per item: a 64-bit address in two, low half first.
+    ASSERT_EQ(items, sizeof(void*) / 4);
+    EXPECT_EQ(format, 32);
+    const long* halves = reinterpret_cast<const long*>(data);
+    uint64_t address = (uint64_t)(halves[0] & 0xffffffff) | (items == 2 ? (uint64_t)halves[1] << 32 : 0);
+    auto proc = reinterpret_cast<void (*)(XEvent*)>((uintptr_t)address);
+    XFree(data);
+    XCloseDisplay(display);
+    // A forwarded button press lands like our own: a Ctrl-click resets a knob.
+    HostLog::clear();
+    CRect r = editor->getKnob(63)->getViewSize();
+    XEvent press = {};
+    press.xbutton.type = ButtonPress;
+    press.xbutton.window = child;
+    press.xbutton.x = r.left + 24;
+    press.xbutton.y = r.top + 24;
+    press.xbutton.button = Button1;
+    press.xbutton.state = ControlMask;
+    proc(&press);
+    XEvent release = press;
+    release.xbutton.type = ButtonRelease;
+    proc(&release);
+    std::vector<HostEvent> expected{
+        {audioMasterBeginEdit, 63, 0.0f}, {audioMasterAutomate, 63, 0.5f}, {audioMasterEndEdit, 63, 0.0f}};
+    EXPECT_EQ(HostLog::edits(), expected);
+}
+
+TEST_F(X11EditorTest, DragOneHundredPixelsUpAddsOneHalf) {
+    const int param = 13;
+    float start = editor->getKnob(param)->getValue();
+    ASSERT_TRUE(X11TestHost::xdotool("mousemove " + point(knobCentre(param)) + " mousedown 1" + upSteps(10, 10) +
+                                     " mouseup 1"));
+    pump();
+    std::vector<HostEvent> expected{{audioMasterBeginEdit, param, 0.0f}};
+    for (int i = 1; i <= 10; ++i) expected.push_back({audioMasterAutomate, param, start + (float)(10 * i) / 200.0f});
+    expected.push_back({audioMasterEndEdit, param, 0.0f});
+    EXPECT_EQ(HostLog::edits(), expected);
+    EXPECT_EQ(plugin->getParameter(param), start + 0.5f);
+    expectScreenIsTheHeadlessPicture("x11-after-drag");
+}
+
+TEST_F(X11EditorTest, ShiftDragIsFiveHundredPixelsForTheRange) {
+    const int param = 34;
+    float start = editor->getKnob(param)->getValue();
+    ASSERT_TRUE(X11TestHost::xdotool("mousemove " + point(knobCentre(param)) + " keydown shift mousedown 1" +
+                                     upSteps(10, 10) + " mouseup 1 keyup shift"));
+    pump();
+    std::vector<HostEvent> log = HostLog::edits();
+    ASSERT_EQ(log.size(), 12u);
+    EXPECT_EQ(log.front(), (HostEvent{audioMasterBeginEdit, param, 0.0f}));
+    EXPECT_EQ(log.back(), (HostEvent{audioMasterEndEdit, param, 0.0f}));
+    EXPECT_NEAR(log[10].opt, start + 0.2f, 1e-6f);
+}
+
+TEST_F(X11EditorTest, CtrlClickSendsOneHalf) {
+    const int param = 63;
+    ASSERT_TRUE(X11TestHost::xdotool("mousemove " + point(knobCentre(param)) + " keydown ctrl click 1 keyup ctrl"));
+    pump();
+    std::vector<HostEvent> expected{
+        {audioMasterBeginEdit, param, 0.0f}, {audioMasterAutomate, param, 0.5f}, {audioMasterEndEdit, param, 0.0f}};
+    EXPECT_EQ(HostLog::edits(), expected);
+}
+
+TEST_F(X11EditorTest, ScrollingStepsByOneTenth) {
+    const int param = 36;
+    float start = editor->getKnob(param)->getValue();
+    ASSERT_TRUE(X11TestHost::xdotool("mousemove " + point(knobCentre(param)) + " click 4"));
+    pump();
+    float up = start + 0.1f;
+    ASSERT_TRUE(X11TestHost::xdotool("click 5"));
+    pump();
+    float down = up - 0.1f;
+    std::vector<HostEvent> expected{{audioMasterBeginEdit, param, 0.0f}, {audioMasterAutomate, param, up},
+                                    {audioMasterEndEdit, param, 0.0f},   {audioMasterBeginEdit, param, 0.0f},
+                                    {audioMasterAutomate, param, down},  {audioMasterEndEdit, param, 0.0f}};
+    EXPECT_EQ(HostLog::edits(), expected);
+}
+
+TEST_F(X11EditorTest, ClickingAButtonToggles) {
+    const int param = 18;
+    float before = editor->getButton(param)->getValue();
+    CRect r = editor->getButton(param)->getViewSize();
+    ASSERT_TRUE(X11TestHost::xdotool("mousemove " + point(CPoint{r.left + 24, r.top + 9}) + " click 1"));
+    pump();
+    float sent = before == 0.0f ? 1.0f : 0.0f;
+    std::vector<HostEvent> expected{
+        {audioMasterBeginEdit, param, 0.0f}, {audioMasterAutomate, param, sent}, {audioMasterEndEdit, param, 0.0f}};
+    EXPECT_EQ(HostLog::edits(), expected);
+    expectScreenIsTheHeadlessPicture("x11-after-click");
+}
+
+TEST_F(X11EditorTest, OpenCloseOpenShowsTheCompletePanelEachTime) {
+    AEffect* effect = plugin->getAeffect();
+    for (int round = 0; round < 2; ++round) {
+        effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+        pump(3);
+        plugin->setParameter(7, 0.25f + 0.5f * (float)round);  // while closed
+        ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, host->parentHandle(), 0.0f), 1);
+        pump();
+        expectScreenIsTheHeadlessPicture(round == 0 ? "x11-reopen-1" : "x11-reopen-2");
+        EXPECT_EQ(editor->getKnob(7)->getValue(), 0.25f + 0.5f * (float)round);
+    }
+}
+
+TEST_F(X11EditorTest, HostChangesReachTheWindowAtIdle) {
+    for (int i = 0; i < 94; ++i) plugin->setParameter(i, (float)((i * 37) % 94) / 93.0f);
+    pump(3);
+    expectScreenIsTheHeadlessPicture("x11-all-changed");
+}
+
+}  // namespace
+}  // namespace ostrel::test

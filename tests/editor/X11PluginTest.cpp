@@ -1,0 +1,122 @@
+// The built OstrelSynth.so as a host sees it: loaded with dlopen, created
+// through VSTPluginMain, its editor opened with effEditOpen in our parent
+// window and idled with effEditIdle. The screenshot must be the headless
+// picture of a fresh plug-in, and a drag must reach the host callback.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "editor/COstrelEditor.h"
+#include "gui/CFrame.h"
+#include "plugin/COstrelSynth.h"
+#include "tests/editor/FakePlugin.h"
+#include "tests/editor/X11TestHost.h"
+
+namespace ostrel::test {
+namespace {
+
+std::mutex gMutex;
+std::vector<HostEvent> gCalls;
+
+VstIntPtr VSTCALLBACK recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt) {
+    if (opcode == audioMasterVersion) return kVstVersion;
+    if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit) {
+        std::lock_guard<std::mutex> lock(gMutex);
+        gCalls.push_back(HostEvent{opcode, index, opt});
+    }
+    return 0;
+}
+
+VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    return opcode == audioMasterVersion ? kVstVersion : 0;
+}
+
+// What the editor of a freshly created plug-in draws, without any window.
+CPixelBuffer headlessPicture() {
+    auto* synth = new COstrelSynth(&quietHost);
+    auto* editor = dynamic_cast<COstrelEditor*>(synth->getEditor());
+    if (!editor) editor = new COstrelEditor(synth);
+    editor->open(nullptr);
+    editor->idle();
+    CPixelBuffer picture = editor->getFrame()->getSurface();
+    delete synth;
+    return picture;
+}
+
+class X11PluginTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        library = dlopen(OSTREL_PLUGIN_SO, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        using Entry = AEffect* (*)(audioMasterCallback);
+        auto entry = reinterpret_cast<Entry>(dlsym(library, "VSTPluginMain"));
+        ASSERT_NE(entry, nullptr);
+        effect = entry(&recordingHost);
+        ASSERT_NE(effect, nullptr);
+        ASSERT_TRUE(effect->flags & effFlagsHasEditor);
+        dispatch(effOpen);
+        host = std::make_unique<X11TestHost>(820, 664);
+        ASSERT_TRUE(host->valid());
+        ERect* rect = nullptr;
+        ASSERT_EQ(dispatch(effEditGetRect, 0, &rect), 1);
+        ASSERT_EQ(rect->right - rect->left, 820);
+        ASSERT_EQ(rect->bottom - rect->top, 664);
+        ASSERT_EQ(dispatch(effEditOpen, 0, host->parentHandle()), 1);
+        pump();
+        std::lock_guard<std::mutex> lock(gMutex);
+        gCalls.clear();
+    }
+    void TearDown() override {
+        if (effect) {
+            dispatch(effEditClose);
+            dispatch(effClose);
+        }
+        host.reset();
+        if (library) dlclose(library);
+    }
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, void* ptr = nullptr) {
+        return effect->dispatcher(effect, opcode, index, 0, ptr, 0.0f);
+    }
+    void pump(int rounds = 15) {
+        for (int i = 0; i < rounds; ++i) {
+            dispatch(effEditIdle);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    void* library = nullptr;
+    AEffect* effect = nullptr;
+    std::unique_ptr<X11TestHost> host;
+};
+
+TEST_F(X11PluginTest, ScreenshotEqualsTheHeadlessPictureOfAFreshPlugin) {
+    const char* dir = std::getenv("OSTREL_SHOT_DIR");
+    CPixelBuffer shot = host->screenshot(820, 664, dir ? std::string(dir) + "/x11-plugin.png" : "");
+    ASSERT_EQ(shot.getWidth(), 820);
+    EXPECT_EQ(X11TestHost::countDifferences(shot, headlessPicture()), 0);
+}
+
+TEST_F(X11PluginTest, DragOnTheAttackKnobIsAutomatedInsideAnEdit) {
+    const int attack = 34;  // the knob at (260, 150)
+    float start = effect->getParameter(effect, attack);
+    std::string moves;
+    for (int i = 0; i < 10; ++i) moves += " mousemove_relative -- 0 -10";
+    ASSERT_TRUE(X11TestHost::xdotool("mousemove 284 174 mousedown 1" + moves + " mouseup 1"));
+    pump();
+    std::vector<HostEvent> expected{{audioMasterBeginEdit, attack, 0.0f}};
+    for (int i = 1; i <= 10; ++i) expected.push_back({audioMasterAutomate, attack, start + (float)(10 * i) / 200.0f});
+    expected.push_back({audioMasterEndEdit, attack, 0.0f});
+    std::lock_guard<std::mutex> lock(gMutex);
+    EXPECT_EQ(gCalls, expected);
+}
+
+TEST_F(X11PluginTest, SpaceGoesBackToTheHost) {
+    EXPECT_EQ(effect->dispatcher(effect, effEditKeyDown, ' ', VKEY_SPACE, nullptr, 0.0f), 0);
+}
+
+}  // namespace
+}  // namespace ostrel::test

@@ -1,0 +1,86 @@
+#include "tests/editor/X11TestHost.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace ostrel::test {
+
+namespace {
+
+// The X server resets when its last client leaves, and refuses connections
+// while it does; a real host's connection outlives its plug-in windows, and
+// this one stands in for that between tests.
+Display* keepServerUp() {
+    static Display* connection = XOpenDisplay(nullptr);
+    return connection;
+}
+
+}  // namespace
+
+X11TestHost::X11TestHost(int width, int height) {
+    keepServerUp();
+    display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "XOpenDisplay failed for %s\n", std::getenv("DISPLAY"));
+        return;
+    }
+    int screen = DefaultScreen(display);
+    parent = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, (unsigned)width, (unsigned)height, 0,
+                                 BlackPixel(display, screen), BlackPixel(display, screen));
+    XMapWindow(display, parent);
+    XSync(display, False);
+}
+
+X11TestHost::~X11TestHost() {
+    if (!display) return;
+    if (parent) XDestroyWindow(display, parent);
+    XCloseDisplay(display);
+}
+
+bool X11TestHost::xdotool(const std::string& arguments) {
+    std::string command = "xdotool " + arguments;
+    return std::system(command.c_str()) == 0;
+}
+
+CPixelBuffer X11TestHost::screenshot(int width, int height, const std::string& pngPath) {
+    XSync(display, False);
+    char path[] = "/tmp/ostrel-shot-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd >= 0) close(fd);
+    std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+0+0";
+    std::string command = "import -window root -crop " + crop + " +repage -depth 8 ppm:" + std::string(path);
+    CPixelBuffer out;
+    if (std::system(command.c_str()) == 0) {
+        std::ifstream file(path, std::ios::binary);
+        std::string magic;
+        int w = 0, h = 0, maxValue = 0;
+        file >> magic >> w >> h >> maxValue;
+        file.get();
+        if (magic == "P6" && w == width && h == height && maxValue == 255) {
+            out = CPixelBuffer(w, h);
+            std::vector<unsigned char> rgb((size_t)w * h * 3);
+            file.read(reinterpret_cast<char*>(rgb.data()), (std::streamsize)rgb.size());
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const unsigned char* p = &rgb[((size_t)y * w + x) * 3];
+                    out.row(y)[x] = 0xff000000u | (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+                }
+        }
+    }
+    std::remove(path);
+    if (!pngPath.empty()) std::system(("import -window root -crop " + crop + " +repage " + pngPath).c_str());
+    return out;
+}
+
+long X11TestHost::countDifferences(const CPixelBuffer& a, const CPixelBuffer& b) {
+    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight()) return -1;
+    long n = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x) n += a.at(x, y) != b.at(x, y);
+    return n;
+}
+
+}  // namespace ostrel::test

@@ -1,0 +1,89 @@
+// A minimal Windows host for the editor tests under Wine: loads the plug-in
+// DLL, opens its editor in a borderless window at the screen's top left,
+// idles it every 20 ms for the given seconds, and prints every host
+// callback that carries an edit, one per line:
+//   start INDEX VALUE / begin INDEX / automate INDEX VALUE / end INDEX / final INDEX VALUE
+//
+//   ostrel-wine-host PLUGIN.dll SECONDS PARAM
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "vst/aeffectx.h"
+
+namespace {
+
+VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt) {
+    switch (opcode) {
+        case audioMasterVersion:
+            return kVstVersion;
+        case audioMasterAutomate:
+            std::printf("automate %d %.9g\n", (int)index, opt);
+            break;
+        case audioMasterBeginEdit:
+            std::printf("begin %d\n", (int)index);
+            break;
+        case audioMasterEndEdit:
+            std::printf("end %d\n", (int)index);
+            break;
+        default:
+            break;
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: ostrel-wine-host PLUGIN.dll SECONDS PARAM\n");
+        return 2;
+    }
+    HMODULE module = LoadLibraryA(argv[1]);
+    if (!module) {
+        std::fprintf(stderr, "cannot load %s: %lu\n", argv[1], GetLastError());
+        return 1;
+    }
+    using Entry = AEffect*(VSTCALLBACK*)(audioMasterCallback);
+    auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(module, "VSTPluginMain")));
+    AEffect* effect = entry ? entry(&hostCallback) : nullptr;
+    if (!effect || !(effect->flags & effFlagsHasEditor)) {
+        std::fprintf(stderr, "no plug-in with an editor\n");
+        return 1;
+    }
+    int param = std::atoi(argv[3]);
+    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    ERect* rect = nullptr;
+    effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f);
+    int width = rect ? rect->right - rect->left : 0, height = rect ? rect->bottom - rect->top : 0;
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "OstrelWineHost";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "OstrelWineHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
+                                  nullptr, windowClass.hInstance, nullptr);
+    std::printf("start %d %.9g\n", param, effect->getParameter(effect, param));
+    std::fflush(stdout);
+    if (effect->dispatcher(effect, effEditOpen, 0, 0, window, 0.0f) != 1) {
+        std::fprintf(stderr, "effEditOpen failed\n");
+        return 1;
+    }
+    DWORD stopAt = GetTickCount() + (DWORD)(std::atof(argv[2]) * 1000.0);
+    while ((LONG)(stopAt - GetTickCount()) > 0) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+        Sleep(20);
+    }
+    std::printf("final %d %.9g\n", param, effect->getParameter(effect, param));
+    effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    DestroyWindow(window);
+    return 0;
+}
