@@ -37,73 +37,24 @@ void Envelope::setTimes(float attack, float hold, float decay, float sustain, fl
     releaseSamples = samplesFor(release);
 }
 
-float Envelope::tick() {
-    switch (stage) {
-        case kAttack:
-            if (enteredStage != kAttack) {
-                enteredStage = kAttack;
-                if (attackSamples == 0) {
-                    level = 1.0f;
-                    stage = kHold;
-                    return 1.0f;
-                }
-                step = 1.0f / (float)attackSamples;
-            }
-            level = level + step;
-            if (level >= 1.0f) {
-                level = 1.0f;
-                stage = kHold;
-            }
-            return level;
-        case kHold:
-            if (enteredStage != kHold) {
-                enteredStage = kHold;
-                holdLength = holdSamples;
-                holdCount = 0;
-            }
-            holdCount += 1;
-            level = 1.0f;
-            if (holdCount >= holdLength)
-                stage = kDecay;
-            return 1.0f;
-        case kDecay:
-            if (enteredStage != kDecay) {
-                enteredStage = kDecay;
-                if (decaySamples == 0) {
-                    level = sustainLevel;
-                    stage = kSustain;
-                    return level;
-                }
-                step = 1.0f / (float)decaySamples;
-            }
-            level = level - step;
-            if (level <= sustainLevel) {
-                level = sustainLevel;
-                stage = kSustain;
-            }
-            return level;
-        case kSustain:
+void Envelope::render(float* out, int n) {
+    int k = 0;
+    while (k < n) {
+        // Sustain and idle hold one level until the next gate, and no gate
+        // comes in the middle of a render.
+        if (stage == kSustain) {
             level = sustainLevel;
-            return level;
-        case kRelease:
-            if (enteredStage != kRelease) {
-                enteredStage = kRelease;
-                if (releaseSamples == 0) {
-                    level = 0.0f;
-                    stage = kIdle;
-                    return 0.0f;
-                }
-                step = 1.0f / (float)releaseSamples;
-            }
-            level = level - step;
-            if (level <= 0.0f) {
-                level = 0.0f;
-                stage = kIdle;
-            }
-            return level;
-        default:
+            for (; k < n; ++k)
+                out[k] = level;
+            return;
+        }
+        if (stage < kAttack || stage > kRelease) {
             level = 0.0f;
-            return 0.0f;
+            for (; k < n; ++k)
+                out[k] = 0.0f;
+            return;
+        }
+        out[k++] = tick();
     }
 }
 

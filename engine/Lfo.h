@@ -8,6 +8,7 @@
 
 #include "engine/DspContext.h"
 #include "engine/Noise.h"
+#include "engine/Rounding.h"
 #include "engine/Tables.h"
 
 namespace ostrel {
@@ -16,7 +17,21 @@ class Lfo {
 public:
     explicit Lfo(const DspContext* ctx);
 
-    void setRate(float r);
+    void setRate(float r) {
+        if (!(r >= kMinRate))  // also catches NaN
+            r = kMinRate;
+        rate = r;
+        // r * 65536 / rate * 16384 in one division: scaling by a power of two
+        // is exact on either side of it (and an overflow, either way, ends at
+        // the bound below), so this is the same float with one step less on
+        // the path from a modulated speed to the next phase.
+        constexpr float kPhasePerCycle = 1073741824.0f;  // 65536 * 16384
+        const float scaled = r * kPhasePerCycle / ctx->sampleRate + 0.5f;
+        // Below one cycle per sample the phase sum never overflows; every rate
+        // the parameters can set (up to 50 Hz) is far inside this bound.
+        constexpr float kMaxIncrement = (float)(kCycle - 128);
+        increment = scaled >= kMaxIncrement ? (int32_t)kMaxIncrement : roundHalfEvenNonNegative(scaled);
+    }
     void configure(float rate, int width, int wave, bool trigger) {
         setRate(rate);
         pulseWidth = width < 0 ? 0 : (width > 65536 ? 65536 : width);
@@ -27,7 +42,11 @@ public:
         phase = 0;
         noiseRegister = kNoiseSeed;
     }
-    float tick();
+    float tick() {
+        const float out = valueAt(phase >> kIndexShift);
+        advance();
+        return out;
+    }
     // Moves the phase and the noise register exactly as tick does, for a
     // sample whose output nobody reads.
     void advance() {
@@ -39,8 +58,27 @@ public:
             phase = sum;
         }
     }
+    // n ticks into out, at the current rate.
+    void render(float* out, int n) {
+        for (int k = 0; k < n; ++k)
+            out[k] = tick();
+    }
+    // n unread samples at the current rate: below one cycle per sample a
+    // sample wraps at most once, so the noise steps once per cycle passed.
+    void skip(int n) {
+        if (increment < 0) {
+            for (int k = 0; k < n; ++k)
+                advance();
+            return;
+        }
+        const int64_t end = (int64_t)phase + (int64_t)increment * n;
+        for (int64_t c = end >> kPhaseBits; c > 0; --c)
+            noiseRegister = clockNoise(noiseRegister);
+        phase = (int32_t)(end & (kCycle - 1));
+    }
 
-    static constexpr int32_t kCycle = 1 << 30;
+    static constexpr int kPhaseBits = 30;
+    static constexpr int32_t kCycle = 1 << kPhaseBits;
     static constexpr float kMinRate = 0.00001f;
 
     int32_t phase = 0;
@@ -52,6 +90,25 @@ public:
     int32_t noiseRegister = kNoiseSeed;
 
 private:
+    static constexpr int kIndexShift = 14;  // 30-bit phase to a 16-bit table index
+
+    float valueAt(int32_t idx) const {
+        switch (waveform) {
+            case 0:
+                return rampBipolar[idx];
+            case 1:
+                return idx < pulseWidth ? -1.0f : 1.0f;
+            case 2:
+                return idx < 32768 ? rampBipolar[2 * idx] : rampBipolar[131071 - 2 * idx];
+            case 3:
+                return sine65536[idx];
+            case 4:
+                return rampBipolar[noiseValue(noiseRegister) * 256];
+            default:
+                return 0.0f;
+        }
+    }
+
     const DspContext* ctx;
     const float* rampBipolar;
     const float* sine65536;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/Rounding.h"
 #include "engine/SynthParams.h"
 
 namespace ostrel {
@@ -45,6 +46,134 @@ void applyModulation(const ModSlot* slots, const int32_t* activeSlots, int activ
 inline bool slotIsActive(const ModSlot& slot) { return slot.source > kSrcNone && slot.source < kNumModSources; }
 
 // Nearest integer, ties to even, for values the matrix can produce.
-int32_t roundToInt(float v);
+// Bounded first, so a damaged setting can never overflow the conversion;
+// NaN counts as 0.
+inline float boundForRounding(float v) {
+    constexpr float kLimit = 1.0e9f;
+    return v == v ? clampFloat(v, -kLimit, kLimit) : 0.0f;
+}
+inline int32_t roundToInt(float v) { return roundHalfEven(boundForRounding(v)); }
+
+// ---------------------------------------------------------------- routes
+// The render loop's form of the slots, rebuilt whenever a slot changes. Every
+// destination is one of two shapes: a float that takes v times a factor and is
+// clamped, or an integer that takes v times a factor rounded. A destination
+// without a clamp gets infinite bounds, one without a factor the factor 1;
+// both leave every value exactly as the plain addition would.
+//
+// The render loop works on a stretch of samples at a time, and most routes
+// run over the whole stretch at once, route after route. The exception is an
+// LFO that a slot speeds up or slows down ("driven"): its speed in one sample
+// comes from the slots of the sample before, so it advances sample by sample
+// together with the routes into its speed. The routes therefore fall into
+// three groups: those that run before the driven LFOs (every route that reads
+// no driven LFO), those that run with them (into an LFO speed, once one route
+// into it reads a driven LFO), and those that run after them (the other routes
+// reading a driven LFO). A float value takes its additions in slot order,
+// clamped after each, so a route into a float value that follows one of a
+// later group joins that group; integer additions can be made in any order.
+
+// The float control values a route can move, and the integer ones.
+enum ModFloatTarget { kTgtVolume = 0, kTgtPanning, kTgtCutoff, kTgtResonance, kTgtOscVolume1, kTgtOscVolume2,
+                      kTgtOscVolume3, kTgtLfoSpeed1, kTgtLfoSpeed2, kTgtFilterParam, kNumFloatTargets };
+enum ModIntTarget { kTgtFine = 0, kTgtOscPitch1, kTgtOscPitch2, kTgtOscPitch3, kTgtPulseWidth1, kTgtPulseWidth2,
+                    kTgtPulseWidth3, kNumIntTargets };
+
+// The values one sample starts from.
+struct ModTargets {
+    float f[kNumFloatTargets];
+    int32_t i[kNumIntTargets];
+};
+
+struct ModRoute {
+    int32_t source;
+    int32_t target;
+    float amount;
+    float multiplier;
+    float factor;
+    float low;
+    float high;
+    bool bounded;  // low or high is finite
+};
+
+// Routes of one kind, in slot order.
+struct ModRouteList {
+    ModRoute routes[kNumModSlots];
+    int count = 0;
+};
+
+struct ModRoutes {
+    ModRouteList aheadFloat;  // over the stretch, before the driven LFOs
+    ModRouteList aheadInt;
+    ModRouteList eachSample;  // into LFO speeds, sample by sample with the driven LFOs
+    ModRouteList afterFloat;  // over the stretch, after the driven LFOs
+    ModRouteList afterInt;
+    int numActiveSlots = 0;  // slots with a source, whatever their destination
+    // What the slots read and what they move: fixed by the slots, so the same
+    // for every sample until a slot changes.
+    bool lfoOutputUsed[2] = {false, false};
+    bool productUsed[2] = {false, false};  // "ME1xL1", "L1xL2"
+    bool hfoOutputUsed = false;
+    bool pulseWidthTouched[3] = {false, false, false};
+    bool lfoDriven[2] = {false, false};  // its speed is a destination
+
+    bool any() const {
+        return aheadFloat.count + aheadInt.count + eachSample.count + afterFloat.count + afterInt.count > 0;
+    }
+};
+
+void compileRoutes(const ModSlot* slots, float nyquist, ModRoutes& routes);
+
+// Per-sample values of a stretch: each source's, and each control value's.
+// The arrays hold kStretchLength samples.
+constexpr int kStretchLength = 64;
+struct ModStretch {
+    const float* sources[kNumModSources];  // "None" unused
+    float f[kNumFloatTargets][kStretchLength];
+    int32_t i[kNumIntTargets][kStretchLength];
+};
+
+inline float modProduct(const ModRoute& r, float source) {
+    const float v = r.amount * source;
+    return v * r.multiplier;
+}
+
+// Float and integer routes, each over samples 0..n-1.
+inline void applyRoutesOver(const ModRouteList& floats, const ModRouteList& ints, ModStretch& s, int n) {
+    for (int a = 0; a < floats.count; ++a) {
+        const ModRoute& r = floats.routes[a];
+        const float* source = s.sources[r.source];
+        float* value = s.f[r.target];
+        for (int k = 0; k < n; ++k)
+            value[k] = clampFloat(value[k] + modProduct(r, source[k]) * r.factor, r.low, r.high);
+    }
+    // The bound and the rounding as two loops: each of them runs in vectors.
+    float bounded[kStretchLength];
+    for (int a = 0; a < ints.count; ++a) {
+        const ModRoute& r = ints.routes[a];
+        const float* source = s.sources[r.source];
+        int32_t* value = s.i[r.target];
+        for (int k = 0; k < n; ++k)
+            bounded[k] = boundForRounding(modProduct(r, source[k]) * r.factor);
+        for (int k = 0; k < n; ++k)
+            value[k] += roundHalfEven(bounded[k]);
+    }
+}
+
+// The routes into LFO speeds for sample k. They lie on the path from a
+// driven LFO back to its own speed, so what leaves a value as it is (a factor
+// of 1, infinite bounds) is skipped rather than computed.
+inline void applyRoutesAt(const ModRouteList& routes, ModStretch& s, int k) {
+    for (int a = 0; a < routes.count; ++a) {
+        const ModRoute& r = routes.routes[a];
+        float v = modProduct(r, s.sources[r.source][k]);
+        if (r.factor != 1.0f)
+            v = v * r.factor;
+        float& value = s.f[r.target][k];
+        value = value + v;
+        if (r.bounded)
+            value = clampFloat(value, r.low, r.high);
+    }
+}
 
 }  // namespace ostrel

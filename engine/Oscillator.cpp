@@ -4,7 +4,6 @@ namespace ostrel {
 
 Oscillator::Oscillator(const RateTables* tables) : tables(tables) {
     const SharedTables& shared = sharedTables();
-    rampUnipolar = shared.rampUnipolar;
     rampBipolar = shared.rampBipolar;
     sine65536 = shared.sine65536;
     pulseOffsets = shared.pulseOffset;
@@ -13,53 +12,90 @@ Oscillator::Oscillator(const RateTables* tables) : tables(tables) {
     setPulseWidth(32768);
 }
 
-void Oscillator::setPulseWidth(int w) {
-    pulseWidth = w;
-    const int k = w >> 4;
-    pulseOffset = pulseOffsets[k];
-    pulseDc = pulseDcs[k];
-}
-
-float Oscillator::tick() {
-    constexpr int kMask = kWaveLength - 1;
-    const int32_t i = phaseInt;
-    const int32_t f = phaseFrac;
-    const float c = rampUnipolar[f];
-    const int32_t j = (i + 1) & kMask;
-    const float* S = sawRow;
-    const float* Q = parabolaRow;
-
-    float out;
+void Oscillator::render(float* out, int n, const int32_t* pitches, const int32_t* widths, const bool* restarts,
+                        bool* wraps) {
+    if (!syncEnabled)
+        restarts = nullptr;
     switch (waveform) {
         case kSaw:
-            out = c * S[j] + (1.0f - c) * S[i];
+            renderWave<kSaw>(out, n, pitches, widths, restarts, wraps);
             break;
-        case kPulse: {
-            const float a = S[i] - S[(i + pulseOffset) & kMask];
-            const float b = S[j] - S[(j + pulseOffset) & kMask];
-            out = ((1.0f - c) * a + c * b) + pulseDc;
+        case kPulse:
+            renderWave<kPulse>(out, n, pitches, widths, restarts, wraps);
             break;
-        }
-        case kTri: {
-            const float a = Q[i] - Q[(i - 2048) & kMask];
-            const float b = Q[j] - Q[(j - 2048) & kMask];
-            out = ((1.0f - c) * a + c * b) * 0.5f;
+        case kTri:
+            renderWave<kTri>(out, n, pitches, widths, restarts, wraps);
             break;
-        }
-        case kSine: {
-            const int32_t k = i * 16 + (f >> 12);
-            out = (1.0f - c) * sine65536[k] + c * sine65536[(k + 1) & 0xFFFF];
+        case kSine:
+            renderWave<kSine>(out, n, pitches, widths, restarts, wraps);
             break;
-        }
-        default: {
-            const int32_t v = noiseValue(noiseRegister);
-            out = rampBipolar[v * 256];
+        default:
+            renderWave<kNoise>(out, n, pitches, widths, restarts, wraps);
             break;
-        }
     }
+}
 
-    step(i, f);
-    return out;
+template <int Wave, bool kRestarts>
+void Oscillator::renderWave(float* out, int n, const int32_t* pitches, const int32_t* widths,
+                            const bool* restarts, bool* wraps) {
+    // The phase and what the pitch selects stay in registers for the stretch.
+    Phase p = phase();
+    int32_t current = pitch;
+    int32_t whole = incInt;
+    int32_t fraction = incFrac;
+    const float* S = sawRow;
+    const float* Q = parabolaRow;
+    for (int k = 0; k < n; ++k) {
+        if (pitches[k] != current) {
+            loadPitch(pitches[k]);
+            current = pitch;
+            whole = incInt;
+            fraction = incFrac;
+            S = sawRow;
+            Q = parabolaRow;
+        }
+        // Only the pulse reads its width; the other waves take the stretch's
+        // last width at its end, which leaves the same state.
+        if (Wave == kPulse && widths && widths[k] != pulseWidth)
+            setPulseWidth(widths[k]);
+        out[k] = waveAt<Wave>(p, S, Q);
+        step(p, whole, fraction);
+        if (kRestarts && restarts[k]) {
+            p.i = 0;
+            p.f = 0;
+        }
+        if (wraps)
+            wraps[k] = p.wrapped;
+    }
+    if (Wave != kPulse && widths && n > 0)
+        setPulseWidth(widths[n - 1]);
+    setPhase(p);
+}
+
+void Oscillator::skip(int n) {
+    if (n <= 0)
+        return;
+    // The position as one 28-bit number: phaseInt in the upper 12 bits,
+    // phaseFrac in the lower 16. While an increment stays below a whole cycle,
+    // each sample wraps at most once, so the wraps of n samples are the
+    // whole cycles the position moved through; anything else goes sample by sample.
+    constexpr int64_t kCyclePosition = (int64_t)kWaveLength * kFracOne;
+    if (incInt < 0 || incInt >= kWaveLength || incFrac < 0 || incFrac >= kFracOne || syncEnabled) {
+        for (int k = 0; k < n; ++k)
+            advance();
+        return;
+    }
+    const int64_t increment = (int64_t)incInt * kFracOne + incFrac;
+    const int64_t start = (int64_t)phaseInt * kFracOne + phaseFrac;
+    const int64_t beforeLast = start + increment * (n - 1);
+    const int64_t end = beforeLast + increment;
+    const int64_t cycles = end / kCyclePosition;
+    for (int64_t c = 0; c < cycles; ++c)
+        noiseRegister = clockNoise(noiseRegister);
+    wrapped = cycles > beforeLast / kCyclePosition;
+    const int32_t position = (int32_t)(end - cycles * kCyclePosition);
+    phaseInt = position / kFracOne;
+    phaseFrac = position % kFracOne;
 }
 
 }  // namespace ostrel

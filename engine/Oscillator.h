@@ -32,7 +32,12 @@ public:
         parabolaRow = e.parabolaRow;
     }
     // w already clamped to 0..65535 by the caller.
-    void setPulseWidth(int w);
+    void setPulseWidth(int w) {
+        pulseWidth = w;
+        const int k = w >> 4;
+        pulseOffset = pulseOffsets[k];
+        pulseDc = pulseDcs[k];
+    }
     void setWaveform(int code) { waveform = code < 0 ? 0 : (code > 4 ? 4 : code); }
     // Points the oscillator at another rate's tables (sample-rate change).
     void setTables(const RateTables* newTables) {
@@ -43,11 +48,68 @@ public:
     // Sync source and flag: the source is linked once; the flag is taken at note-on.
     void setSyncSource(const Oscillator* source) { syncSource = source; }
     void setSyncEnabled(bool on) { syncEnabled = on && syncSource != nullptr; }
+    bool syncs() const { return syncEnabled; }
 
-    float tick();
+    // The moving part of the state, for a caller that runs the oscillator
+    // in a loop of its own and keeps it in registers meanwhile.
+    struct Phase {
+        int32_t i;
+        int32_t f;
+        int32_t noise;
+        bool wrapped;
+    };
+    Phase phase() const { return {phaseInt, phaseFrac, noiseRegister, wrapped}; }
+    void setPhase(const Phase& p) {
+        phaseInt = p.i;
+        phaseFrac = p.f;
+        noiseRegister = p.noise;
+        wrapped = p.wrapped;
+    }
+
+    // One sample from a phase the caller holds; restart tells that the sync
+    // source's wrap which counts for this sample happened.
+    float tickPhase(Phase& p, bool restart) {
+        float out;
+        if (waveform == kSaw) {
+            // The sawtooth, the wave of every oscillator in a new program, first.
+            out = waveAt<kSaw>(p, sawRow, parabolaRow);
+        } else {
+            out = otherWaveAt(p);
+        }
+        step(p, incInt, incFrac);
+        if (restart) {
+            p.i = 0;
+            p.f = 0;
+        }
+        return out;
+    }
+    float tick() {
+        Phase p = phase();
+        const float out = tickPhase(p, syncEnabled && syncSource->wrapped);
+        setPhase(p);
+        return out;
+    }
     // Moves the phase and the noise register exactly as tick does, for a
     // sample whose output nobody reads.
-    void advance() { step(phaseInt, phaseFrac); }
+    void advance() {
+        Phase p = phase();
+        step(p, incInt, incFrac);
+        if (syncEnabled && syncSource->wrapped) {
+            p.i = 0;
+            p.f = 0;
+        }
+        setPhase(p);
+    }
+
+    // A stretch of samples exactly as n ticks would give them: sample k at
+    // pitch index pitches[k] and, when widths is given, pulse width widths[k];
+    // restarts, when given, holds the sync source's wraps that count for each
+    // sample, and wraps, when given, receives this oscillator's.
+    void render(float* out, int n, const int32_t* pitches, const int32_t* widths, const bool* restarts,
+                bool* wraps);
+    // n unread samples at the current pitch, without sync (the HFO when no
+    // slot reads it): the phase moves by n increments at once.
+    void skip(int n);
 
     int32_t waveform = kSaw;
     int32_t pulseWidth = 32768;
@@ -66,29 +128,77 @@ public:
     bool wrapped = false;
 
 private:
-    void step(int32_t i, int32_t f) {
-        f += incFrac;
-        if (f > 65535) {
-            i += 1;
-            f -= 65536;
-        }
-        i += incInt;
-        wrapped = i >= kWaveLength;
-        if (wrapped)
-            noiseRegister = clockNoise(noiseRegister);
-        phaseInt = i & (kWaveLength - 1);
-        phaseFrac = f;
-        // Hard sync: the source ticks before this oscillator in the same sample
-        // only for oscillators 2 and 3; oscillator 1 sees its source's wrap of
-        // the previous sample. Either way the restart lands on a source wrap.
-        if (syncEnabled && syncSource->wrapped) {
-            phaseInt = 0;
-            phaseFrac = 0;
+    static constexpr int32_t kMask = kWaveLength - 1;
+    static constexpr int kFracBits = 16;
+    static constexpr int32_t kFracOne = 1 << kFracBits;
+    static constexpr float kFracScale = 1.0f / 65536.0f;  // phaseFrac to the weight of the next entry
+
+    float otherWaveAt(const Phase& p) const {
+        switch (waveform) {
+            case kPulse:
+                return waveAt<kPulse>(p, sawRow, parabolaRow);
+            case kTri:
+                return waveAt<kTri>(p, sawRow, parabolaRow);
+            case kSine:
+                return waveAt<kSine>(p, sawRow, parabolaRow);
+            default:
+                return waveAt<kNoise>(p, sawRow, parabolaRow);
         }
     }
 
+    // The output at a phase, before the advance, from the tables of the
+    // current pitch. The weight is f / 65536, exact in single precision, as
+    // is every ramp table entry.
+    template <int Wave>
+    float waveAt(const Phase& p, const float* S, const float* Q) const {
+        const int32_t i = p.i;
+        const float c = (float)p.f * kFracScale;
+        const int32_t j = (i + 1) & kMask;
+        if constexpr (Wave == kSaw) {
+            return c * S[j] + (1.0f - c) * S[i];
+        } else if constexpr (Wave == kPulse) {
+            const float a = S[i] - S[(i + pulseOffset) & kMask];
+            const float b = S[j] - S[(j + pulseOffset) & kMask];
+            return ((1.0f - c) * a + c * b) + pulseDc;
+        } else if constexpr (Wave == kTri) {
+            const float a = Q[i] - Q[(i - 2048) & kMask];
+            const float b = Q[j] - Q[(j - 2048) & kMask];
+            return ((1.0f - c) * a + c * b) * 0.5f;
+        } else if constexpr (Wave == kSine) {
+            const int32_t k = i * 16 + (p.f >> 12);
+            return (1.0f - c) * sine65536[k] + c * sine65536[(k + 1) & 0xFFFF];
+        } else {
+            return rampBipolar[noiseValue(p.noise) * 256];
+        }
+    }
+
+    // One sample's advance by an increment; the noise register moves once
+    // however many cycles the sample covered. Written without branches: the
+    // carry and the wrap come at no pattern a predictor could learn.
+    static void step(Phase& p, int32_t whole, int32_t fraction) {
+        int32_t f = p.f + fraction;
+        int32_t i = p.i + (f >> kFracBits);  // the carry of the fraction, 0 or 1
+        f &= kFracOne - 1;
+        i += whole;
+        p.wrapped = i >= kWaveLength;
+        p.noise = p.wrapped ? clockNoise(p.noise) : p.noise;
+        p.i = i & kMask;
+        p.f = f;
+    }
+
+    template <int Wave, bool kRestarts>
+    void renderWave(float* out, int n, const int32_t* pitches, const int32_t* widths, const bool* restarts,
+                    bool* wraps);
+    template <int Wave>
+    void renderWave(float* out, int n, const int32_t* pitches, const int32_t* widths, const bool* restarts,
+                    bool* wraps) {
+        if (restarts)
+            renderWave<Wave, true>(out, n, pitches, widths, restarts, wraps);
+        else
+            renderWave<Wave, false>(out, n, pitches, widths, restarts, wraps);
+    }
+
     const RateTables* tables;
-    const float* rampUnipolar;
     const float* rampBipolar;
     const float* sine65536;
     const int32_t* pulseOffsets;

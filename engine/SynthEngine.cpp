@@ -4,6 +4,7 @@
 
 #include "engine/Arpeggio.h"
 #include "engine/ModMatrix.h"
+#include "engine/Rounding.h"
 #include "filters/FilterBank.h"
 
 namespace ostrel {
@@ -17,10 +18,14 @@ constexpr int32_t kGlideFractionBits = 14;
 constexpr float kGlideOne = 16384.0f;
 constexpr float kMixScale = 0.333333f;
 constexpr int32_t kWarmUpSamples = 1000;
+constexpr int kStretch = StretchBuffers::kLength;
+// A stretch holds at most one coefficient update.
+static_assert(kStretch <= kFilterUpdateInterval);
 
 int32_t clampPitch(int32_t p) { return p < 0 ? 0 : (p > kMaxPitch ? kMaxPitch : p); }
 int32_t clampPulseWidth(int32_t w) { return w < 0 ? 0 : (w > kMaxPulseWidth ? kMaxPulseWidth : w); }
-float clampUnit(float s) { return s < -1.0f ? -1.0f : (s > 1.0f ? 1.0f : s); }
+float clampUnit(float s) { return clampFloat(s, -1.0f, 1.0f); }
+bool isFilterType(int type) { return type >= FilterBank::kDirty && type <= FilterBank::kBw24db; }
 
 // Truncation toward zero that a zero glide time (infinite or undefined rate)
 // cannot overflow: the bound still reaches any target in one sample.
@@ -56,6 +61,18 @@ SynthEngine::SynthEngine(EngineHost* host, const std::atomic<bool>* changesPendi
     }
     midiQueue = new MidiQueue();
     filters = new FilterBank(&ctx);
+    ModStretch& mod = buffers.mod;
+    mod.sources[kSrcNone] = nullptr;
+    mod.sources[kSrcVelocity] = buffers.velocity;
+    mod.sources[kSrcCtrl1] = buffers.ctrl;
+    mod.sources[kSrcMEnv1] = buffers.modEnv[0];
+    mod.sources[kSrcMEnv2] = buffers.modEnv[1];
+    mod.sources[kSrcLfo1] = buffers.lfo[0];
+    mod.sources[kSrcLfo2] = buffers.lfo[1];
+    mod.sources[kSrcHfo] = buffers.hfo;
+    mod.sources[kSrcMEnv1xLfo1] = buffers.product[0];
+    mod.sources[kSrcLfo2xMEnv2] = buffers.product[1];
+    modSlotsChanged();
 }
 
 SynthEngine::~SynthEngine() {
@@ -74,8 +91,12 @@ SynthEngine::~SynthEngine() {
 void SynthEngine::setSampleRate(float rate) {
     if (rate == ctx.sampleRate)
         return;
-    // A rate that is not a positive finite number cannot be rendered at; keep the old one.
-    if (!(rate > 0.0f) || rate > 1.0e7f)
+    // Outside 1 kHz .. 1 MHz (and for anything that is not a number) the
+    // pitch increments and sample counts stop fitting their fixed-point
+    // forms; such a rate is refused and the old one kept.
+    constexpr float kLowestRate = 1000.0f;
+    constexpr float kHighestRate = 1.0e6f;
+    if (!(rate >= kLowestRate && rate <= kHighestRate))
         return;
     auto fresh = acquireRateTables(rate);
     ctx.setRate(rate);
@@ -85,6 +106,7 @@ void SynthEngine::setSampleRate(float rate) {
         o->setTables(ctx.tables);
     filters->sampleRateChanged();
     tables = std::move(fresh);
+    modSlotsChanged();  // the cutoff's bound is the new Nyquist frequency
 }
 
 void SynthEngine::resume() {
@@ -143,19 +165,7 @@ void SynthEngine::setModSlot(int slot, const ModSlot& settings) {
     modSlotsChanged();
 }
 
-void SynthEngine::modSlotsChanged() {
-    numActiveSlots = 0;
-    lfoOutputUsed[0] = lfoOutputUsed[1] = hfoOutputUsed = false;
-    for (int n = 0; n < kNumModSlots; ++n) {
-        const ModSlot& slot = params.modSlots[n];
-        if (!slotIsActive(slot))
-            continue;
-        activeSlots[numActiveSlots++] = n;
-        lfoOutputUsed[0] |= slot.source == kSrcLfo1 || slot.source == kSrcMEnv1xLfo1;
-        lfoOutputUsed[1] |= slot.source == kSrcLfo2 || slot.source == kSrcLfo2xMEnv2;
-        hfoOutputUsed |= slot.source == kSrcHfo;
-    }
-}
+void SynthEngine::modSlotsChanged() { compileRoutes(params.modSlots, ctx.nyquist, routes); }
 
 void SynthEngine::loadSettings(const SynthParams& settings) {
     params = settings;
@@ -289,6 +299,8 @@ void SynthEngine::takeDueEvents() {
 
 void SynthEngine::renderBlock(float* left, float* right, int32_t frames, bool replace) {
     for (int32_t i = 0; i < frames;) {
+        // Changes from other threads need only land on some sample boundary:
+        // they are taken at the start of each stretch.
         if (changesPending->load(std::memory_order_relaxed))
             host->applyPendingChanges();
 
@@ -296,40 +308,23 @@ void SynthEngine::renderBlock(float* left, float* right, int32_t frames, bool re
         if (pendingEvent.deltaFrames == 0)
             takeDueEvents();
 
-        // 2. cutoff ramp
-        if (cutoffRamp.step != 0.0f) {
-            params.cutoff = params.cutoff + cutoffRamp.step;
-            if ((cutoffRamp.step > 0.0f && params.cutoff >= cutoffRamp.target) ||
-                (cutoffRamp.step < 0.0f && params.cutoff <= cutoffRamp.target)) {
-                params.cutoff = cutoffRamp.target;
-                cutoffRamp.step = 0.0f;
-            }
+        // The stretch runs up to the sample after which the waiting event
+        // falls due, the end of the block or the length of the buffers.
+        int32_t n = frames - i < kStretch ? frames - i : kStretch;
+        if (pendingEvent.deltaFrames > 0) {
+            const int32_t untilDue = pendingEvent.deltaFrames - i;
+            if (untilDue < n)
+                n = untilDue < 1 ? 1 : untilDue;
         }
 
-        // 3.-5. countdown and the source ramps run also while no note sounds
-        if (filterUpdateCountdown > 0)
-            filterUpdateCountdown -= 1;
-        else
-            filterUpdateCountdown = kFilterUpdateInterval;
-        ctrlRamp.advance();
-        velocityRamp.advance();
-
-        float outLeft = 0.0f;
-        float outRight = 0.0f;
+        // 6. the voice sounds only while a note is current; only events change that
         if (currentNote != -1)
-            renderVoiceSample(outLeft, outRight);
-
-        // 20. output
-        if (replace) {
-            left[i] = outLeft;
-            right[i] = outRight;
-        } else {
-            left[i] += outLeft;
-            right[i] += outRight;
-        }
+            renderVoice(left + i, right + i, n, replace);
+        else
+            renderSilence(left + i, right + i, n, replace);
 
         // 21. a waiting event governs the samples from its offset on
-        i += 1;
+        i += n;
         if (pendingEvent.deltaFrames > 0 && i >= pendingEvent.deltaFrames) {
             const MidiEvent e = pendingEvent;
             pendingEvent = MidiEvent{};
@@ -338,128 +333,442 @@ void SynthEngine::renderBlock(float* left, float* right, int32_t frames, bool re
     }
 }
 
-void SynthEngine::renderVoiceSample(float& left, float& right) {
-    const SynthParams& p = params;
-
-    // 3. and 7. this sample's control values
-    ControlValues cv;
-    cv.volume = p.volume;
-    cv.panning = p.panning;
-    cv.coarse = p.coarse;
-    cv.fine = p.fine;
-    cv.cutoff = p.cutoff;
-    cv.resonance = p.resonance;
-    cv.filterParam = p.filterParam;
-    for (int j = 0; j < 3; ++j) {
-        cv.oscVolume[j] = p.oscParams[j].volume;
-        cv.pulseWidth[j] = pulseWidthBase[j];
-        cv.pulseWidthChanged[j] = false;
-    }
-    for (int k = 0; k < 2; ++k) {
-        cv.lfoSpeed[k] = p.lfoSpeed[k];
-        cv.lfoSpeedChanged[k] = false;
-    }
-
-    // 8. glide
-    if (gliding) {
-        glidePosition += glideRate;
-        int32_t pitch = glidePosition >> kGlideFractionBits;
-        if ((glideRate < 0 && pitch <= glideTarget) || (glideRate >= 0 && pitch >= glideTarget)) {
-            gliding = false;
-            pitch = glideTarget;
+// 2.-5. the cutoff ramp, the countdown and the source ramps, which run also
+// while no note sounds.
+inline void SynthEngine::advanceSharedControls() {
+    if (cutoffRamp.step != 0.0f) {
+        params.cutoff = params.cutoff + cutoffRamp.step;
+        if ((cutoffRamp.step > 0.0f && params.cutoff >= cutoffRamp.target) ||
+            (cutoffRamp.step < 0.0f && params.cutoff <= cutoffRamp.target)) {
+            params.cutoff = cutoffRamp.target;
+            cutoffRamp.step = 0.0f;
         }
-        notePitch = pitch;
+    }
+    if (filterUpdateCountdown > 0)
+        filterUpdateCountdown -= 1;
+    else
+        filterUpdateCountdown = kFilterUpdateInterval;
+    ctrlRamp.advance();
+    velocityRamp.advance();
+}
+
+void SynthEngine::renderSilence(float* left, float* right, int n, bool replace) {
+    for (int k = 0; k < n; ++k)
+        advanceSharedControls();
+    // 20. output; adding silence still turns a -0 in the buffer into +0
+    for (int k = 0; k < n; ++k) {
+        if (replace) {
+            left[k] = 0.0f;
+            right[k] = 0.0f;
+        } else {
+            left[k] += 0.0f;
+            right[k] += 0.0f;
+        }
+    }
+}
+
+// The HFO follows the note and the global tuning only: its pitch less the note.
+int32_t SynthEngine::hfoPitchOffset() const {
+    const OscParams& h = params.oscParams[kHfo];
+    return 100 * h.coarse + h.fine + 100 * params.coarse + params.fine;
+}
+
+void SynthEngine::renderVoice(float* left, float* right, int n, bool replace) {
+    // What runs on its own, unaffected by anything else in the stretch, goes
+    // first, each part over the whole stretch: the shared controls, the
+    // glide, the envelopes, the HFO, the LFOs whose speed no slot moves and
+    // the arpeggio.
+    VoiceOutput out{left, right, n, replace, {}};
+    runSharedControls(n, out.update);
+    runGlide(n);
+    env[0]->render(buffers.ampEnv, n);
+    env[1]->render(buffers.modEnv[0], n);
+    env[2]->render(buffers.modEnv[1], n);
+    runHfo(n);
+    for (int m = 0; m < 2; ++m) {
+        if (routes.lfoDriven[m])
+            continue;  // ticked with the slots, after the slots of the sample before
+        if (routes.lfoOutputUsed[m])
+            lfo[m]->render(buffers.lfo[m], n);
+        else
+            lfo[m]->skip(n);
+    }
+    runArpeggio(n);
+
+    // Then the matrix and the oscillators' pitches, sample by sample.
+    if (routes.any()) {
+        runMatrixAhead(n, baseTargets());  // 10. and 11., ahead
+        runControls<true>(n, out.update);
+    } else {
+        runControls<false>(n, out.update);
     }
 
-    // 9. pitches; the HFO follows the note and the global tuning only
-    for (int j = 0; j < 3; ++j)
-        cv.oscPitch[j] = 100 * p.oscParams[j].coarse + p.oscParams[j].fine + notePitch;
-    const OscParams& h = p.oscParams[kHfo];
-    osc[kHfo]->setPitchIndex(clampPitch(100 * h.coarse + h.fine + notePitch + 100 * p.coarse + p.fine));
-
-    // 10. modulation sources; a source no slot reads still advances, unread
-    float sources[kNumModSources];
-    sources[kSrcMEnv1] = env[1]->tick();
-    sources[kSrcMEnv2] = env[2]->tick();
-    if (lfoOutputUsed[0])
-        sources[kSrcLfo1] = lfo[0]->tick();
+    // Then the oscillators, the mixer, the filter and the amplifier.
+    if (isFilterType(params.filterType))
+        renderFiltered(out);
     else
-        lfo[0]->advance();
-    if (lfoOutputUsed[1])
-        sources[kSrcLfo2] = lfo[1]->tick();
-    else
-        lfo[1]->advance();
-    if (hfoOutputUsed)
-        sources[kSrcHfo] = osc[kHfo]->tick();
-    else
-        osc[kHfo]->advance();
+        renderUnfiltered(out);
+}
 
-    if (numActiveSlots > 0) {
-        sources[kSrcNone] = 0.0f;
-        sources[kSrcVelocity] = velocityRamp.current;
-        sources[kSrcCtrl1] = ctrlRamp.current;
-        if (lfoOutputUsed[0])
-            sources[kSrcMEnv1xLfo1] = sources[kSrcLfo1] * sources[kSrcMEnv1];
-        if (lfoOutputUsed[1])
-            sources[kSrcLfo2xMEnv2] = sources[kSrcLfo2] * sources[kSrcMEnv2];
-
-        // 11. matrix
-        applyModulation(p.modSlots, activeSlots, numActiveSlots, sources, ctx.nyquist, cv);
-
-        // 12. push what the matrix touched
-        for (int j = 0; j < 3; ++j)
-            if (cv.pulseWidthChanged[j])
-                osc[j]->setPulseWidth(clampPulseWidth(cv.pulseWidth[j]));
-        for (int k = 0; k < 2; ++k)
-            if (cv.lfoSpeedChanged[k])
-                lfo[k]->setRate(cv.lfoSpeed[k]);
+// 2.-5., and of 15. the sample where the filter's coefficients are due.
+void SynthEngine::runSharedControls(int n, FilterUpdate& update) {
+    StretchBuffers& b = buffers;
+    const int32_t countdown = filterUpdateCountdown;
+    if (cutoffRamp.step == 0.0f && ctrlRamp.step == 0.0f && velocityRamp.step == 0.0f && countdown >= 0 &&
+        countdown <= kFilterUpdateInterval) {
+        // Nothing ramps, so the values hold; the countdown reads 128 on the
+        // sample after it read 0, which is sample `countdown` of the stretch.
+        for (int k = 0; k < n; ++k) {
+            b.cutoff[k] = params.cutoff;
+            b.velocity[k] = velocityRamp.current;
+            b.ctrl[k] = ctrlRamp.current;
+        }
+        if (countdown < n) {
+            update.at = countdown;
+            filterUpdateCountdown = kFilterUpdateInterval - (n - 1 - countdown);
+        } else {
+            filterUpdateCountdown = countdown - n;
+        }
+        return;
     }
+    for (int k = 0; k < n; ++k) {
+        advanceSharedControls();
+        b.cutoff[k] = params.cutoff;
+        b.velocity[k] = velocityRamp.current;
+        b.ctrl[k] = ctrlRamp.current;
+        if (filterUpdateCountdown == kFilterUpdateInterval)
+            update.at = k;
+    }
+}
 
-    // 13. arpeggio
-    if (p.arpMode >= 0 && p.arpMode < kNumArpPatterns) {
-        const ArpPattern& pattern = arpPatterns[p.arpMode];
+// 8. glide: the note's pitch for each sample.
+void SynthEngine::runGlide(int n) {
+    StretchBuffers& b = buffers;
+    for (int k = 0; k < n; ++k) {
+        if (gliding) {
+            glidePosition += glideRate;
+            int32_t pitch = glidePosition >> kGlideFractionBits;
+            if ((glideRate < 0 && pitch <= glideTarget) || (glideRate >= 0 && pitch >= glideTarget)) {
+                gliding = false;
+                pitch = glideTarget;
+            }
+            notePitch = pitch;
+        }
+        b.notePitch[k] = notePitch;
+    }
+}
+
+// 9. and 10. the HFO: its pitch follows the note; a source no slot reads
+// still advances, unread.
+void SynthEngine::runHfo(int n) {
+    StretchBuffers& b = buffers;
+    Oscillator& hfo = *osc[kHfo];
+    const int32_t offset = hfoPitchOffset();
+    for (int k = 0; k < n; ++k)
+        b.hfoPitch[k] = clampPitch(offset + b.notePitch[k]);
+    if (routes.hfoOutputUsed) {
+        hfo.render(b.hfo, n, b.hfoPitch, nullptr, nullptr, nullptr);
+    } else if (b.hfoPitch[0] == b.hfoPitch[n - 1]) {
+        // The pitch of a glide only ever moves one way: equal ends mean a
+        // steady pitch all through.
+        hfo.setPitchIndex(b.hfoPitch[0]);
+        hfo.skip(n);
+    } else {
+        for (int k = 0; k < n; ++k) {
+            hfo.setPitchIndex(b.hfoPitch[k]);
+            hfo.advance();
+        }
+    }
+}
+
+// 13. arpeggio: the global coarse tuning of each sample with its offset.
+void SynthEngine::runArpeggio(int n) {
+    StretchBuffers& b = buffers;
+    const int32_t mode = params.arpMode;
+    if (mode < 0 || mode >= kNumArpPatterns) {
+        for (int k = 0; k < n; ++k)
+            b.coarse[k] = params.coarse;
+        return;
+    }
+    const ArpPattern& pattern = arpPatterns[mode];
+    for (int k = 0; k < n; ++k) {
         if (arpStep >= pattern.length)
             arpStep = 0;
-        cv.coarse += pattern.offsets[arpStep];
+        b.coarse[k] = params.coarse + pattern.offsets[arpStep];
         arpCountdown -= 1;
         if (arpCountdown <= 0) {
             arpCountdown = arpStepSamples;
             arpStep += 1;
         }
     }
+}
 
-    // 14. amplitude envelope
-    const float gain = env[0]->tick() * cv.volume;
-
-    // 15. filter coefficients, every 129th sample
-    if (filterUpdateCountdown == kFilterUpdateInterval)
-        filters->configure(p.filterType, cv.cutoff, cv.resonance, cv.filterParam);
-
-    // 16. oscillators
-    float o[3];
+// 3. and 7. the settings the control values start from. They change only
+// between stretches; the cutoff, which its ramp moves, is taken per sample.
+ModTargets SynthEngine::baseTargets() const {
+    const SynthParams& p = params;
+    ModTargets base;
+    base.f[kTgtVolume] = p.volume;
+    base.f[kTgtPanning] = p.panning;
+    base.f[kTgtCutoff] = p.cutoff;
+    base.f[kTgtResonance] = p.resonance;
+    base.f[kTgtFilterParam] = p.filterParam;
+    base.i[kTgtFine] = p.fine;
     for (int j = 0; j < 3; ++j) {
-        osc[j]->setPitchIndex(clampPitch(cv.oscPitch[j] + 100 * cv.coarse + cv.fine));
-        o[j] = osc[j]->tick();
+        base.f[kTgtOscVolume1 + j] = p.oscParams[j].volume;
+        base.i[kTgtOscPitch1 + j] = 100 * p.oscParams[j].coarse + p.oscParams[j].fine;
+        base.i[kTgtPulseWidth1 + j] = pulseWidthBase[j];
     }
+    for (int m = 0; m < 2; ++m)
+        base.f[kTgtLfoSpeed1 + m] = p.lfoSpeed[m];
+    return base;
+}
 
-    // 17. mixer with ring modulation 1x2, 2x3, 3x1
+// 10. and 11. for the whole stretch: every control value starts from its
+// setting, and the routes that can run ahead add to it.
+void SynthEngine::runMatrixAhead(int n, const ModTargets& base) {
+    StretchBuffers& b = buffers;
+    ModStretch& mod = b.mod;
+    for (int t = 0; t < kNumFloatTargets; ++t)
+        for (int k = 0; k < n; ++k)
+            mod.f[t][k] = base.f[t];
+    for (int k = 0; k < n; ++k)
+        mod.f[kTgtCutoff][k] = b.cutoff[k];
+    for (int t = 0; t < kNumIntTargets; ++t)
+        for (int k = 0; k < n; ++k)
+            mod.i[t][k] = base.i[t];
+    if (routes.productUsed[0] && !routes.lfoDriven[0])
+        for (int k = 0; k < n; ++k)
+            b.product[0][k] = b.lfo[0][k] * b.modEnv[0][k];
+    if (routes.productUsed[1] && !routes.lfoDriven[1])
+        for (int k = 0; k < n; ++k)
+            b.product[1][k] = b.lfo[1][k] * b.modEnv[1][k];
+    applyRoutesOver(routes.aheadFloat, routes.aheadInt, mod, n);
+}
+
+// 10.-12. for sample k, the LFOs the slots drive: their outputs, the routes
+// into their speeds, and their speeds for the next sample.
+inline void SynthEngine::modulateSample(int k) {
+    StretchBuffers& b = buffers;
+    for (int m = 0; m < 2; ++m)
+        if (routes.lfoDriven[m])
+            b.lfo[m][k] = routes.lfoOutputUsed[m] ? lfo[m]->tick() : (lfo[m]->advance(), 0.0f);
+    if (routes.lfoDriven[0] && routes.productUsed[0])
+        b.product[0][k] = b.lfo[0][k] * b.modEnv[0][k];
+    if (routes.lfoDriven[1] && routes.productUsed[1])
+        b.product[1][k] = b.lfo[1][k] * b.modEnv[1][k];
+    applyRoutesAt(routes.eachSample, b.mod, k);
+    for (int m = 0; m < 2; ++m)
+        if (routes.lfoDriven[m])
+            lfo[m]->setRate(b.mod.f[kTgtLfoSpeed1 + m][k]);
+}
+
+namespace {
+
+// 17. mixer with ring modulation 1x2, 2x3, 3x1.
+inline float mixOscillators(float o1, float o2, float o3, const bool* ring, const float* volume) {
     float sum = 0.0f;
-    for (int j = 0; j < 3; ++j) {
-        float s = o[j];
-        if (p.oscParams[j].ring)
-            s = o[j] * o[(j + 1) % 3];
-        s = s * cv.oscVolume[j];
-        sum += clampUnit(s);
+    sum += clampUnit((ring[0] ? o1 * o2 : o1) * volume[0]);
+    sum += clampUnit((ring[1] ? o2 * o3 : o2) * volume[1]);
+    sum += clampUnit((ring[2] ? o3 * o1 : o3) * volume[2]);
+    return sum * kMixScale;
+}
+
+}  // namespace
+
+// 19. linear pan; 20. output.
+inline void SynthEngine::VoiceOutput::write(int k, float v, float panning) const {
+    const float l = (1.0f - panning) * v;
+    const float r = panning * v;
+    if (replace) {
+        left[k] = l;
+        right[k] = r;
+    } else {
+        left[k] += l;
+        right[k] += r;
     }
-    float x = sum * kMixScale;
+}
 
-    // 18. filter
-    x = filters->processSample(p.filterType, x);
+namespace {
 
-    // 19. amplifier and linear pan
-    const float v = gain * x;
-    left = (1.0f - cv.panning) * v;
-    right = cv.panning * v;
+// 18. one sample through the selected filter model. The type stays the same
+// for a whole stretch, so the choice costs a predicted branch.
+inline float filterSample(FilterBank& f, int type, float x) {
+    switch (type) {
+        case FilterBank::kDirty:
+            return f.dirty->processSample(x);
+        case FilterBank::kMoog:
+            return f.moog->processSample(x);
+        case FilterBank::kMoog2:
+            return f.moog2->processSample(x);
+        case FilterBank::kCh12db:
+            return f.ch12db->processSample(x);
+        case FilterBank::kX0x:
+            return f.x0x->processSample(x);
+        case FilterBank::kF8580:
+            return f.f8580->processSample(x);
+        case FilterBank::kBw24db:
+            return f.bw24db->processSample(x);
+        default:
+            return x;
+    }
+}
+}  // namespace
+
+// 10.-16. the control values of each sample: what follows the driven LFOs,
+// the gain, and the oscillators' pitches and pulse widths. The chain from a
+// driven LFO through the slots back to its speed is the longest of a sample
+// here; the rest of the work overlaps it.
+template <bool kModulated>
+void SynthEngine::runControls(int n, FilterUpdate& update) {
+    StretchBuffers& b = buffers;
+    const ModStretch& mod = b.mod;
+    const ModTargets base = baseTargets();
+    // Without modulation the control values are the settings themselves.
+    auto value = [&](int target, int k) { return kModulated ? mod.f[target][k] : base.f[target]; };
+    auto whole = [&](int target, int k) { return kModulated ? mod.i[target][k] : base.i[target]; };
+
+    if (kModulated && (routes.lfoDriven[0] || routes.lfoDriven[1])) {
+        for (int k = 0; k < n; ++k)
+            modulateSample(k);
+        applyRoutesOver(routes.afterFloat, routes.afterInt, b.mod, n);  // 11., what reads them
+    }
+
+    for (int k = 0; k < n; ++k) {
+        b.gain[k] = b.ampEnv[k] * value(kTgtVolume, k);  // 14.
+        const int32_t shift = b.notePitch[k] + 100 * b.coarse[k] + whole(kTgtFine, k);
+        for (int j = 0; j < 3; ++j)
+            b.pitch[j][k] = clampPitch(whole(kTgtOscPitch1 + j, k) + shift);
+    }
+    if constexpr (kModulated) {
+        for (int j = 0; j < 3; ++j)
+            if (routes.pulseWidthTouched[j])
+                for (int k = 0; k < n; ++k)
+                    b.pulseWidth[j][k] = clampPulseWidth(mod.i[kTgtPulseWidth1 + j][k]);
+        for (int k = 0; k < n; ++k) {
+            b.panning[k] = mod.f[kTgtPanning][k];
+            for (int j = 0; j < 3; ++j)
+                b.oscVolume[j][k] = mod.f[kTgtOscVolume1 + j][k];
+        }
+    } else {
+        for (int k = 0; k < n; ++k) {
+            b.panning[k] = base.f[kTgtPanning];
+            for (int j = 0; j < 3; ++j)
+                b.oscVolume[j][k] = base.f[kTgtOscVolume1 + j];
+        }
+    }
+
+    // 15. the control values the filter's coefficients are computed from
+    if (update.at >= 0) {
+        update.cutoff = kModulated ? mod.f[kTgtCutoff][update.at] : b.cutoff[update.at];
+        update.resonance = value(kTgtResonance, update.at);
+        update.filterParam = value(kTgtFilterParam, update.at);
+    }
+}
+
+// With a filter, its recursion is the longest chain of a sample: the
+// oscillators run sample by sample alongside it, so that their work overlaps it.
+void SynthEngine::renderFiltered(const VoiceOutput& out) {
+    const StretchBuffers& b = buffers;
+    const int filterType = params.filterType;
+    bool ring[3];
+    for (int j = 0; j < 3; ++j)
+        ring[j] = params.oscParams[j].ring;
+    // A touched pulse width reaches a pulse oscillator sample by sample; the
+    // other waves do not read it and take the stretch's last width at its end.
+    bool widthEachSample[3];
+    bool widthAtEnd[3];
+    for (int j = 0; j < 3; ++j) {
+        widthEachSample[j] = routes.pulseWidthTouched[j] && osc[j]->waveform == kPulse;
+        widthAtEnd[j] = routes.pulseWidthTouched[j] && osc[j]->waveform != kPulse;
+    }
+    // Sync links: 1 follows 3's wrap of the sample before, 2 follows 1 and 3 follows 2.
+    Oscillator& osc1 = *osc[0];
+    Oscillator& osc2 = *osc[1];
+    Oscillator& osc3 = *osc[2];
+    const bool sync1 = osc1.syncs();
+    const bool sync2 = osc2.syncs();
+    const bool sync3 = osc3.syncs();
+    Oscillator::Phase phase1 = osc1.phase();
+    Oscillator::Phase phase2 = osc2.phase();
+    Oscillator::Phase phase3 = osc3.phase();
+
+    for (int k = 0; k < out.n; ++k) {
+        // 12. the pulse widths the slots touched
+        if (widthEachSample[0])
+            osc1.setPulseWidth(b.pulseWidth[0][k]);
+        if (widthEachSample[1])
+            osc2.setPulseWidth(b.pulseWidth[1][k]);
+        if (widthEachSample[2])
+            osc3.setPulseWidth(b.pulseWidth[2][k]);
+
+        // 15. filter coefficients, every 129th sample
+        if (k == out.update.at)
+            filters->configure(filterType, out.update.cutoff, out.update.resonance, out.update.filterParam);
+
+        // 16. oscillators
+        osc1.setPitchIndex(b.pitch[0][k]);
+        osc2.setPitchIndex(b.pitch[1][k]);
+        osc3.setPitchIndex(b.pitch[2][k]);
+        const float o1 = osc1.tickPhase(phase1, sync1 && phase3.wrapped);
+        const float o2 = osc2.tickPhase(phase2, sync2 && phase1.wrapped);
+        const float o3 = osc3.tickPhase(phase3, sync3 && phase2.wrapped);
+
+        // 17.-20.
+        const float volume[3] = {b.oscVolume[0][k], b.oscVolume[1][k], b.oscVolume[2][k]};
+        const float x = filterSample(*filters, filterType, mixOscillators(o1, o2, o3, ring, volume));
+        out.write(k, b.gain[k] * x, b.panning[k]);
+    }
+    osc1.setPhase(phase1);
+    osc2.setPhase(phase2);
+    osc3.setPhase(phase3);
+    if (out.n > 0)
+        for (int j = 0; j < 3; ++j)
+            if (widthAtEnd[j])
+                osc[j]->setPulseWidth(b.pulseWidth[j][out.n - 1]);
+}
+
+// Without a filter nothing waits on a long chain: each oscillator runs over
+// the stretch on its own, then the mixer.
+void SynthEngine::renderUnfiltered(const VoiceOutput& out) {
+    StretchBuffers& b = buffers;
+    const int n = out.n;
+    renderOscillators(n);  // 16.
+
+    // 17.-20.
+    bool ring[3];
+    for (int j = 0; j < 3; ++j)
+        ring[j] = params.oscParams[j].ring;
+    for (int k = 0; k < n; ++k) {
+        const float volume[3] = {b.oscVolume[0][k], b.oscVolume[1][k], b.oscVolume[2][k]};
+        b.mix[k] = b.gain[k] * mixOscillators(b.oscOut[0][k], b.oscOut[1][k], b.oscOut[2][k], ring, volume);
+    }
+    for (int k = 0; k < n; ++k)
+        out.write(k, b.mix[k], b.panning[k]);
+}
+
+// 16. oscillators over the stretch, each on its own; 2 and 3 restart on the
+// wraps of 1 and 2 in the same sample.
+void SynthEngine::renderOscillators(int n) {
+    StretchBuffers& b = buffers;
+    if (osc[0]->syncs()) {
+        // Oscillator 1 restarts on 3's wrap of the sample before, so the
+        // three advance together, sample by sample.
+        for (int k = 0; k < n; ++k) {
+            for (int j = 0; j < 3; ++j) {
+                osc[j]->setPitchIndex(b.pitch[j][k]);
+                if (routes.pulseWidthTouched[j])
+                    osc[j]->setPulseWidth(b.pulseWidth[j][k]);
+                b.oscOut[j][k] = osc[j]->tick();
+            }
+        }
+        return;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const int32_t* widths = routes.pulseWidthTouched[j] ? b.pulseWidth[j] : nullptr;
+        const bool* restarts = j > 0 ? b.wraps[j - 1] : nullptr;
+        osc[j]->render(b.oscOut[j], n, b.pitch[j], widths, restarts, b.wraps[j]);
+    }
 }
 
 }  // namespace ostrel

@@ -1,8 +1,10 @@
 // The single voice: MIDI handling, glide, arpeggio, envelopes, LFOs, the
-// modulation matrix, three oscillators, the filter stage, amplifier and pan,
-// rendered one sample at a time. Everything here runs on the audio thread,
-// except construction, setSampleRate and resume, which the host calls while
-// audio is stopped.
+// modulation matrix, three oscillators, the filter stage, amplifier and pan.
+// Time runs in stretches of samples between two events: within a stretch
+// every sample is computed exactly as the sample-by-sample loop would, but
+// each stage runs over the whole stretch before the next one starts.
+// Everything here runs on the audio thread, except construction,
+// setSampleRate and resume, which the host calls while audio is stopped.
 #pragma once
 
 #include <atomic>
@@ -13,6 +15,7 @@
 #include "engine/Envelope.h"
 #include "engine/Lfo.h"
 #include "engine/MidiQueue.h"
+#include "engine/ModMatrix.h"
 #include "engine/Oscillator.h"
 #include "engine/SynthParams.h"
 #include "engine/Tables.h"
@@ -58,6 +61,36 @@ struct Ramp {
 struct CutoffRamp {
     float step = 0.0f;
     float target = 0.0f;
+};
+
+// Per-sample values of one stretch, handed from one stage to the next.
+struct StretchBuffers {
+    static constexpr int kLength = kStretchLength;
+
+    // What runs ahead of the voice.
+    float cutoff[kLength];
+    float velocity[kLength];
+    float ctrl[kLength];
+    int32_t notePitch[kLength];
+    int32_t coarse[kLength];
+    float ampEnv[kLength];
+    float modEnv[2][kLength];
+    int32_t hfoPitch[kLength];
+    float hfo[kLength];
+    float lfo[2][kLength];
+    float product[2][kLength];  // "ME1xL1", "L1xL2"
+    ModStretch mod;             // the sources as the slots read them, and the control values
+
+    // The control values as the oscillators, the mixer and the amplifier take them.
+    float gain[kLength];
+    float panning[kLength];
+    float oscVolume[3][kLength];
+    int32_t pitch[3][kLength];
+    int32_t pulseWidth[3][kLength];
+    // The stages of a stretch without a filter.
+    float oscOut[3][kLength];
+    bool wraps[3][kLength];
+    float mix[kLength];
 };
 
 class SynthEngine {
@@ -114,17 +147,49 @@ public:
     MidiEvent pendingEvent;  // deltaFrames 0: none
     int32_t filterUpdateCountdown = 0;
 
-    // Derived from the slots whenever they change: the slots that are on, in
-    // order, and whether anyone reads the LFOs' and the HFO's outputs.
-    int32_t activeSlots[kNumModSlots] = {};
-    int32_t numActiveSlots = 0;
-    bool lfoOutputUsed[2] = {false, false};
-    bool hfoOutputUsed = false;
+    // Derived from the slots whenever they change.
+    ModRoutes routes;
 
 private:
+    // The sample of a stretch where the filter's coefficients are
+    // recomputed, if any, and that sample's control values for them.
+    struct FilterUpdate {
+        int at = -1;
+        float cutoff = 0.0f;
+        float resonance = 0.0f;
+        float filterParam = 0.0f;
+    };
+    // Where a stretch's samples go.
+    struct VoiceOutput {
+        float* left;
+        float* right;
+        int n;
+        bool replace;
+        FilterUpdate update;
+
+        void write(int k, float v, float panning) const;
+    };
+
     void modSlotsChanged();
     void takeDueEvents();
-    void renderVoiceSample(float& left, float& right);
+    void advanceSharedControls();
+    int32_t hfoPitchOffset() const;
+    void renderSilence(float* left, float* right, int n, bool replace);
+    void renderVoice(float* left, float* right, int n, bool replace);
+    void runSharedControls(int n, FilterUpdate& update);
+    void runGlide(int n);
+    void runHfo(int n);
+    void runArpeggio(int n);
+    ModTargets baseTargets() const;
+    void runMatrixAhead(int n, const ModTargets& base);
+    void modulateSample(int k);
+    template <bool kModulated>
+    void runControls(int n, FilterUpdate& update);
+    void renderFiltered(const VoiceOutput& out);
+    void renderUnfiltered(const VoiceOutput& out);
+    void renderOscillators(int n);
+
+    StretchBuffers buffers{};
 
     EngineHost* host;
     const std::atomic<bool>* changesPending;

@@ -238,8 +238,12 @@ void COstrelSynth::setParameter(VstInt32 index, float value) {
 float COstrelSynth::getParameter(VstInt32 index) {
     if (index == 0)
         return params::channelToHost(midiChannel.load(std::memory_order_relaxed));
+    // A program restored from a damaged chunk can hold values no host value
+    // maps to; the host is still answered within 0..1 (NaN as 0), so it never
+    // records automation it cannot play back.
     if (index > 0 && index < kNumParameters)
-        return params::readParameter(index, currentRecord(), parameterNyquist.load(std::memory_order_relaxed));
+        return params::clampHostValue(
+            params::readParameter(index, currentRecord(), parameterNyquist.load(std::memory_order_relaxed)));
     return 0.0f;
 }
 

@@ -12,8 +12,7 @@
 
 extern "C" OSTREL_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster) {
     // A host that answers 0 here predates VST 2 and cannot drive us.
-    if (audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
-        return nullptr;
+    if (audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
     AudioEffect* effect = newSynthInstance(audioMaster);
     return effect ? effect->getAeffect() : nullptr;
 }
@@ -23,8 +22,7 @@ extern "C" OSTREL_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback 
 // The .def file exports "main" as a second name of VSTPluginMain.
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH)
-        setOstrelModuleHandle(instance);
+    if (reason == DLL_PROCESS_ATTACH) setOstrelModuleHandle(instance);
     return TRUE;
 }
 

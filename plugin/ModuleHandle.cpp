@@ -19,13 +19,11 @@ void* moduleContainingThisCode() {
 #if defined(_WIN32)
     HMODULE module = nullptr;
     const DWORD flags = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
-    if (!GetModuleHandleExW(flags, reinterpret_cast<LPCWSTR>(&moduleAnchor), &module))
-        return nullptr;
+    if (!GetModuleHandleExW(flags, reinterpret_cast<LPCWSTR>(&moduleAnchor), &module)) return nullptr;
     return module;
 #else
     Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&moduleAnchor), &info))
-        return nullptr;
+    if (!dladdr(reinterpret_cast<void*>(&moduleAnchor), &info)) return nullptr;
     return info.dli_fbase;
 #endif
 }
@@ -34,8 +32,7 @@ void* moduleContainingThisCode() {
 
 void* ostrelModuleHandle() {
     void* handle = storedHandle.load(std::memory_order_acquire);
-    if (handle)
-        return handle;
+    if (handle) return handle;
     handle = moduleContainingThisCode();
     storedHandle.store(handle, std::memory_order_release);
     return handle;

@@ -1,7 +1,7 @@
 # The plug-in binary a host loads: OstrelSynth.so on Linux, OstrelSynth.dll
-# (32-bit) and OstrelSynth64.dll (64-bit) on Windows. It holds nothing but the
-# exported entry; everything else comes from ostrel_core. Only VSTPluginMain
-# and main are exported.
+# (32-bit) and OstrelSynth64.dll (64-bit) on Windows. Its own code is the
+# exported entry and, on Windows, the load hook; everything else comes from
+# ostrel_core. Only VSTPluginMain and main are exported.
 
 target_sources(ostrel_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ModuleHandle.cpp)
 target_link_libraries(ostrel_core PUBLIC ${CMAKE_DL_LIBS})
@@ -29,6 +29,9 @@ if(WIN32)
   if(EXISTS ${OSTREL_RESOURCE_SCRIPT})
     enable_language(RC)
     target_sources(OstrelSynth PRIVATE ${OSTREL_RESOURCE_SCRIPT})
+    # windres reports no dependencies: a changed bitmap must still rebuild the script.
+    file(GLOB OSTREL_RESOURCE_BITMAPS ${CMAKE_SOURCE_DIR}/resources/*.bmp)
+    set_source_files_properties(${OSTREL_RESOURCE_SCRIPT} PROPERTIES OBJECT_DEPENDS "${OSTREL_RESOURCE_BITMAPS}")
     target_include_directories(OstrelSynth PRIVATE
       $<$<COMPILE_LANGUAGE:RC>:${CMAKE_SOURCE_DIR}/resources>
       $<$<COMPILE_LANGUAGE:RC>:${CMAKE_BINARY_DIR}/resources>)

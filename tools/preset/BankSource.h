@@ -29,7 +29,6 @@ struct ProgramSource {
 ReadResult<std::vector<ProgramSource>> parseBankSource(std::string_view text, const Catalogue& catalogue);
 
 // The bank chunk: the catalogue's initial bank with the sources applied.
-ReadResult<std::vector<uint8_t>> buildBankChunk(const std::vector<ProgramSource>& sources,
-                                                 const Catalogue& catalogue);
+ReadResult<std::vector<uint8_t>> buildBankChunk(const std::vector<ProgramSource>& sources, const Catalogue& catalogue);
 
 }  // namespace ostrel::preset

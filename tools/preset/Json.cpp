@@ -7,8 +7,7 @@ namespace ostrel::json {
 
 const Value* Value::find(std::string_view key) const {
     for (const auto& member : members)
-        if (member.first == key)
-            return &member.second;
+        if (member.key == key) return &member;
     return nullptr;
 }
 
@@ -39,24 +38,21 @@ public:
     ParseResult run() {
         ParseResult result;
         // An editor's byte-order mark is not content.
-        if (text.substr(0, 3) == "\xEF\xBB\xBF")
-            pos = 3;
+        if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
         skipSpace();
         if (!parseValue(result.value, 0)) {
             result.error = error;
             return result;
         }
         skipSpace();
-        if (pos != text.size())
-            fail("unexpected text after the end of the document");
+        if (pos != text.size()) fail("unexpected text after the end of the document");
         result.error = error;
         return result;
     }
 
 private:
     bool fail(const std::string& message) {
-        if (error.empty())
-            error = "line " + std::to_string(line) + ": " + message;
+        if (error.empty()) error = "line " + std::to_string(line) + ": " + message;
         return false;
     }
 
@@ -75,11 +71,9 @@ private:
     }
 
     std::string describeHere() const {
-        if (atEnd())
-            return "the end of the text";
+        if (atEnd()) return "the end of the text";
         const unsigned char c = (unsigned char)text[pos];
-        if (c >= 0x20 && c < 0x7F)
-            return std::string("'") + (char)c + "'";
+        if (c >= 0x20 && c < 0x7F) return std::string("'") + (char)c + "'";
         char hex[8];
         static const char digits[] = "0123456789ABCDEF";
         hex[0] = '0';
@@ -122,22 +116,19 @@ private:
     }
 
     bool literal(std::string_view word) {
-        if (text.substr(pos, word.size()) != word)
-            return fail("expected a value, found " + describeHere());
+        if (text.substr(pos, word.size()) != word) return fail("expected a value, found " + describeHere());
         pos += word.size();
         return true;
     }
 
     bool enter(int depth) {
-        if (depth >= kMaxDepth)
-            return fail("nesting deeper than " + std::to_string(kMaxDepth) + " levels");
+        if (depth >= kMaxDepth) return fail("nesting deeper than " + std::to_string(kMaxDepth) + " levels");
         return true;
     }
 
     bool parseArray(Value& out, int depth) {
         out.type = Value::Type::Array;
-        if (!enter(depth))
-            return false;
+        if (!enter(depth)) return false;
         ++pos;  // '['
         skipSpace();
         if (peek() == ']') {
@@ -147,14 +138,12 @@ private:
         for (;;) {
             skipSpace();
             out.items.emplace_back();
-            if (!parseValue(out.items.back(), depth + 1))
-                return false;
+            if (!parseValue(out.items.back(), depth + 1)) return false;
             skipSpace();
             if (peek() == ',') {
                 ++pos;
                 skipSpace();
-                if (peek() == ']')
-                    return fail("trailing comma before ']'");
+                if (peek() == ']') return fail("trailing comma before ']'");
                 continue;
             }
             if (peek() == ']') {
@@ -167,8 +156,7 @@ private:
 
     bool parseObject(Value& out, int depth) {
         out.type = Value::Type::Object;
-        if (!enter(depth))
-            return false;
+        if (!enter(depth)) return false;
         ++pos;  // '{'
         skipSpace();
         if (peek() == '}') {
@@ -177,27 +165,22 @@ private:
         }
         for (;;) {
             skipSpace();
-            if (peek() != '"')
-                return fail("expected a quoted key, found " + describeHere());
+            if (peek() != '"') return fail("expected a quoted key, found " + describeHere());
             std::string key;
-            if (!parseString(key))
-                return false;
-            if (out.find(key))
-                return fail("duplicate key \"" + key + "\"");
+            if (!parseString(key)) return false;
+            if (out.find(key)) return fail("duplicate key \"" + key + "\"");
             skipSpace();
-            if (peek() != ':')
-                return fail("expected ':' after the key \"" + key + "\", found " + describeHere());
+            if (peek() != ':') return fail("expected ':' after the key \"" + key + "\", found " + describeHere());
             ++pos;
             skipSpace();
-            out.members.emplace_back(std::move(key), Value{});
-            if (!parseValue(out.members.back().second, depth + 1))
-                return false;
+            out.members.emplace_back();
+            out.members.back().key = std::move(key);
+            if (!parseValue(out.members.back(), depth + 1)) return false;
             skipSpace();
             if (peek() == ',') {
                 ++pos;
                 skipSpace();
-                if (peek() == '}')
-                    return fail("trailing comma before '}'");
+                if (peek() == '}') return fail("trailing comma before '}'");
                 continue;
             }
             if (peek() == '}') {
@@ -209,23 +192,18 @@ private:
     }
 
     static int hexValue(char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
         return -1;
     }
 
     bool readHex4(unsigned& out) {
-        if (text.size() - pos < 4)
-            return fail("\\u needs four hexadecimal digits");
+        if (text.size() - pos < 4) return fail("\\u needs four hexadecimal digits");
         out = 0;
         for (int k = 0; k < 4; ++k) {
             const int v = hexValue(text[pos + k]);
-            if (v < 0)
-                return fail("\\u needs four hexadecimal digits");
+            if (v < 0) return fail("\\u needs four hexadecimal digits");
             out = out * 16 + (unsigned)v;
         }
         pos += 4;
@@ -268,12 +246,10 @@ private:
         } else {
             return fail("invalid UTF-8 in a string");
         }
-        if (text.size() - pos <= (size_t)extra)
-            return fail("invalid UTF-8 in a string");
+        if (text.size() - pos <= (size_t)extra) return fail("invalid UTF-8 in a string");
         for (int k = 1; k <= extra; ++k) {
             const unsigned char c = (unsigned char)text[pos + k];
-            if ((c & 0xC0) != 0x80)
-                return fail("invalid UTF-8 in a string");
+            if ((c & 0xC0) != 0x80) return fail("invalid UTF-8 in a string");
             cp = (cp << 6) | (c & 0x3F);
         }
         const unsigned smallest[4] = {0, 0x80, 0x800, 0x10000};
@@ -287,8 +263,7 @@ private:
     bool parseString(std::string& out) {
         ++pos;  // opening quote
         for (;;) {
-            if (atEnd())
-                return fail("unterminated string");
+            if (atEnd()) return fail("unterminated string");
             const unsigned char c = (unsigned char)text[pos];
             if (c == '"') {
                 ++pos;
@@ -298,8 +273,7 @@ private:
                 return fail(c == '\n' ? "unterminated string (line break inside it)"
                                       : "control character inside a string");
             if (c >= 0x80) {
-                if (!copyUtf8(out))
-                    return false;
+                if (!copyUtf8(out)) return false;
                 continue;
             }
             ++pos;
@@ -307,8 +281,7 @@ private:
                 out += (char)c;
                 continue;
             }
-            if (atEnd())
-                return fail("unterminated string");
+            if (atEnd()) return fail("unterminated string");
             const char e = text[pos++];
             switch (e) {
                 case '"':
@@ -333,66 +306,54 @@ private:
                     break;
                 case 'u': {
                     unsigned cp = 0;
-                    if (!readHex4(cp))
-                        return false;
-                    if (cp >= 0xDC00 && cp <= 0xDFFF)
-                        return fail("unpaired surrogate in a \\u escape");
+                    if (!readHex4(cp)) return false;
+                    if (cp >= 0xDC00 && cp <= 0xDFFF) return fail("unpaired surrogate in a \\u escape");
                     if (cp >= 0xD800 && cp <= 0xDBFF) {
                         unsigned low = 0;
-                        if (text.substr(pos, 2) != "\\u")
-                            return fail("unpaired surrogate in a \\u escape");
+                        if (text.substr(pos, 2) != "\\u") return fail("unpaired surrogate in a \\u escape");
                         pos += 2;
-                        if (!readHex4(low))
-                            return false;
-                        if (low < 0xDC00 || low > 0xDFFF)
-                            return fail("unpaired surrogate in a \\u escape");
+                        if (!readHex4(low)) return false;
+                        if (low < 0xDC00 || low > 0xDFFF) return fail("unpaired surrogate in a \\u escape");
                         cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                     }
                     appendUtf8(out, cp);
                     break;
                 }
                 default:
-                    --pos;
-                    return fail("unknown escape \\" + describeHere());
+                    if ((unsigned char)e >= 0x20 && (unsigned char)e < 0x7F)
+                        return fail(std::string("unknown escape '\\") + e + "'");
+                    return fail("unknown escape in a string");
             }
         }
     }
 
     bool digits() {
-        if (!(peek() >= '0' && peek() <= '9'))
-            return false;
-        while (peek() >= '0' && peek() <= '9')
-            ++pos;
+        if (!(peek() >= '0' && peek() <= '9')) return false;
+        while (peek() >= '0' && peek() <= '9') ++pos;
         return true;
     }
 
     bool parseNumber(double& out) {
         const size_t start = pos;
-        if (peek() == '-')
-            ++pos;
+        if (peek() == '-') ++pos;
         if (peek() == '0') {
             ++pos;
-            if (peek() >= '0' && peek() <= '9')
-                return fail("numbers may not have leading zeros");
+            if (peek() >= '0' && peek() <= '9') return fail("numbers may not have leading zeros");
         } else if (!digits()) {
             return fail("expected digits after '-'");
         }
         if (peek() == '.') {
             ++pos;
-            if (!digits())
-                return fail("expected digits after the decimal point");
+            if (!digits()) return fail("expected digits after the decimal point");
         }
         if (peek() == 'e' || peek() == 'E') {
             ++pos;
-            if (peek() == '+' || peek() == '-')
-                ++pos;
-            if (!digits())
-                return fail("expected digits in the exponent");
+            if (peek() == '+' || peek() == '-') ++pos;
+            if (!digits()) return fail("expected digits in the exponent");
         }
         const std::string token(text.substr(start, pos - start));
         out = std::strtod(token.c_str(), nullptr);
-        if (!std::isfinite(out))
-            return fail("number " + token + " is out of range");
+        if (!std::isfinite(out)) return fail("number " + token + " is out of range");
         return true;
     }
 

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace ostrel::json {
@@ -20,9 +19,10 @@ struct Value {
     int line = 1;
     bool boolean = false;
     double number = 0.0;
-    std::string text;                                    // String
-    std::vector<Value> items;                            // Array
-    std::vector<std::pair<std::string, Value>> members;  // Object, in file order
+    std::string text;            // String
+    std::vector<Value> items;    // Array
+    std::vector<Value> members;  // Object, in file order, each with its key
+    std::string key;             // the key of an object member
 
     const Value* find(std::string_view key) const;
 };

@@ -28,8 +28,7 @@ public:
     Bytes(const uint8_t* data, size_t size) : data(data), size(size) {}
     bool has(size_t offset, size_t count) const { return offset <= size && count <= size - offset; }
     uint32_t u32(size_t offset) const {
-        if (!has(offset, 4))
-            return 0;
+        if (!has(offset, 4)) return 0;
         const uint8_t* p = data + offset;
         return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
     }
@@ -50,42 +49,51 @@ void putU32(std::vector<uint8_t>& out, size_t offset, uint32_t v) {
 }
 
 struct Expectation {
-    const char* what;           // "program" or "bank"
-    uint32_t chunkMagic;        // the fxMagic we accept
-    uint32_t listMagic;         // the parameter-list variant we refuse
-    uint32_t otherChunkMagic;   // the other kind's magics, for a helpful refusal
+    const char* what;          // "program" or "bank"
+    uint32_t chunkMagic;       // the fxMagic we accept
+    uint32_t listMagic;        // the parameter-list variant we refuse
+    uint32_t otherChunkMagic;  // the other kind's magics, for a helpful refusal
     uint32_t otherListMagic;
-    size_t headerSize;          // up to the chunk size field
-    int32_t count;              // numParams or numPrograms
+    size_t headerSize;  // up to the chunk size field
+    int32_t count;      // numParams or numPrograms
     const char* countName;
     size_t chunkSize;
 };
 
-constexpr Expectation kProgramExpectation = {"program", kProgramChunkMagic, kProgramListMagic, kBankChunkMagic,
-                                             kBankListMagic,  kProgramHeaderSize, kNumParams, "parameters",
-                                             kProgramChunkSize};
-constexpr Expectation kBankExpectation = {"bank", kBankChunkMagic, kBankListMagic, kProgramChunkMagic,
-                                          kProgramListMagic, kBankHeaderSize, kNumPrograms, "programs",
-                                          kBankChunkSize};
+constexpr Expectation kProgramExpectation = {.what = "program",
+                                             .chunkMagic = kProgramChunkMagic,
+                                             .listMagic = kProgramListMagic,
+                                             .otherChunkMagic = kBankChunkMagic,
+                                             .otherListMagic = kBankListMagic,
+                                             .headerSize = kProgramHeaderSize,
+                                             .count = kNumParams,
+                                             .countName = "parameters",
+                                             .chunkSize = kProgramChunkSize};
+constexpr Expectation kBankExpectation = {.what = "bank",
+                                          .chunkMagic = kBankChunkMagic,
+                                          .listMagic = kBankListMagic,
+                                          .otherChunkMagic = kProgramChunkMagic,
+                                          .otherListMagic = kProgramListMagic,
+                                          .headerSize = kBankHeaderSize,
+                                          .count = kNumPrograms,
+                                          .countName = "programs",
+                                          .chunkSize = kBankChunkSize};
 
 // Checks everything the two kinds share; on success the chunk is the
 // `e.chunkSize` bytes after the header and the chunk size field.
 std::string checkHeader(const Bytes& b, const Expectation& e) {
-    if (b.length() >= 4 && b.u32(kOffChunkMagic) != kChunkMagic)
-        return "not a preset file (bad magic)";
-    if (b.length() < kOffVersion)
-        return "not a preset file (only " + std::to_string(b.length()) + " bytes)";
+    if (b.length() >= 4 && b.u32(kOffChunkMagic) != kChunkMagic) return "not a preset file (bad magic)";
+    if (b.length() < kOffVersion) return "not a preset file (only " + std::to_string(b.length()) + " bytes)";
 
     const uint32_t fxMagic = b.u32(kOffFxMagic);
     if (fxMagic == e.listMagic)
         return std::string("parameter-list ") + e.what + " files (" + describeFourCC(fxMagic) +
-               ") are not supported: OstrelSynth saves its " + e.what + "s as chunks (" +
-               describeFourCC(e.chunkMagic) + ")";
+               ") are not supported: OstrelSynth saves its " + e.what + "s as chunks (" + describeFourCC(e.chunkMagic) +
+               ")";
     if (fxMagic == e.otherChunkMagic || fxMagic == e.otherListMagic)
-        return std::string("this is a ") + (e.chunkMagic == kProgramChunkMagic ? "bank" : "program") +
-               " file, not a " + e.what + " file";
-    if (fxMagic != e.chunkMagic)
-        return "not a preset file (unknown type " + describeFourCC(fxMagic) + ")";
+        return std::string("this is a ") + (e.chunkMagic == kProgramChunkMagic ? "bank" : "program") + " file, not a " +
+               e.what + " file";
+    if (fxMagic != e.chunkMagic) return "not a preset file (unknown type " + describeFourCC(fxMagic) + ")";
 
     const size_t minimum = e.headerSize + 4;
     if (b.length() < minimum)
@@ -99,12 +107,10 @@ std::string checkHeader(const Bytes& b, const Expectation& e) {
 
     const int32_t version = b.i32(kOffVersion);
     const bool versionOk = e.chunkMagic == kProgramChunkMagic ? version == 1 : (version == 1 || version == 2);
-    if (!versionOk)
-        return std::string("unsupported ") + e.what + " file version " + std::to_string(version);
+    if (!versionOk) return std::string("unsupported ") + e.what + " file version " + std::to_string(version);
 
     const uint32_t fxId = b.u32(kOffFxId);
-    if (fxId != kPluginId)
-        return "preset is for another plug-in (ID " + describeFourCC(fxId) + ")";
+    if (fxId != kPluginId) return "preset is for another plug-in (ID " + describeFourCC(fxId) + ")";
 
     const int32_t fxVersion = b.i32(kOffFxVersion);
     if (fxVersion != kPluginVersion)
@@ -132,8 +138,7 @@ std::string checkHeader(const Bytes& b, const Expectation& e) {
 std::string describeFourCC(uint32_t code) {
     char c[4] = {(char)(code >> 24), (char)(code >> 16), (char)(code >> 8), (char)code};
     bool printable = true;
-    for (char ch : c)
-        printable = printable && ch >= 0x20 && ch < 0x7F;
+    for (char ch : c) printable = printable && ch >= 0x20 && ch < 0x7F;
     char text[16];
     if (printable)
         std::snprintf(text, sizeof(text), "'%c%c%c%c'", c[0], c[1], c[2], c[3]);
@@ -144,13 +149,10 @@ std::string describeFourCC(uint32_t code) {
 
 PresetKind peekPresetKind(const uint8_t* data, size_t size) {
     const Bytes b(data, size);
-    if (size < kOffVersion || b.u32(kOffChunkMagic) != kChunkMagic)
-        return PresetKind::Unknown;
+    if (size < kOffVersion || b.u32(kOffChunkMagic) != kChunkMagic) return PresetKind::Unknown;
     const uint32_t fxMagic = b.u32(kOffFxMagic);
-    if (fxMagic == kProgramChunkMagic || fxMagic == kProgramListMagic)
-        return PresetKind::Program;
-    if (fxMagic == kBankChunkMagic || fxMagic == kBankListMagic)
-        return PresetKind::Bank;
+    if (fxMagic == kProgramChunkMagic || fxMagic == kProgramListMagic) return PresetKind::Program;
+    if (fxMagic == kBankChunkMagic || fxMagic == kBankListMagic) return PresetKind::Bank;
     return PresetKind::Unknown;
 }
 
@@ -158,12 +160,10 @@ ReadResult<ProgramFile> readProgramFile(const uint8_t* data, size_t size) {
     ReadResult<ProgramFile> result;
     const Bytes b(data, size);
     result.error = checkHeader(b, kProgramExpectation);
-    if (!result.ok())
-        return result;
+    if (!result.ok()) return result;
     const uint8_t* name = b.at(kOffPrgName);
     size_t length = 0;
-    while (length < kPrgNameSize && name[length] != 0)
-        ++length;
+    while (length < kPrgNameSize && name[length] != 0) ++length;
     result.value.name.assign(reinterpret_cast<const char*>(name), length);
     const uint8_t* chunk = b.at(kProgramHeaderSize + 4);
     result.value.chunk.assign(chunk, chunk + kProgramChunkSize);
@@ -174,13 +174,12 @@ ReadResult<BankFile> readBankFile(const uint8_t* data, size_t size) {
     ReadResult<BankFile> result;
     const Bytes b(data, size);
     result.error = checkHeader(b, kBankExpectation);
-    if (!result.ok())
-        return result;
+    if (!result.ok()) return result;
     result.value.version = b.i32(kOffVersion);
     result.value.currentProgram = result.value.version == 2 ? b.i32(kOffCurrentProgram) : 0;
     if (result.value.currentProgram < 0 || result.value.currentProgram >= kNumPrograms) {
-        result.error = "bank's current program " + std::to_string(result.value.currentProgram) +
-                       " is outside 0.." + std::to_string(kNumPrograms - 1);
+        result.error = "bank's current program " + std::to_string(result.value.currentProgram) + " is outside 0.." +
+                       std::to_string(kNumPrograms - 1);
         return result;
     }
     const uint8_t* chunk = b.at(kBankHeaderSize + 4);
@@ -189,8 +188,7 @@ ReadResult<BankFile> readBankFile(const uint8_t* data, size_t size) {
 }
 
 std::vector<uint8_t> writeProgramFile(std::string_view name, const uint8_t* chunk, size_t chunkSize) {
-    if (!chunk || chunkSize != kProgramChunkSize)
-        throw std::invalid_argument("a program chunk is 428 bytes");
+    if (!chunk || chunkSize != kProgramChunkSize) throw std::invalid_argument("a program chunk is 428 bytes");
     std::vector<uint8_t> out(kProgramFileSize, 0);
     putU32(out, kOffChunkMagic, kChunkMagic);
     putU32(out, kOffByteSize, (uint32_t)(kProgramFileSize - kFieldsAfterByteSize));
@@ -207,8 +205,7 @@ std::vector<uint8_t> writeProgramFile(std::string_view name, const uint8_t* chun
 }
 
 std::vector<uint8_t> writeBankFile(int32_t currentProgram, const uint8_t* chunk, size_t chunkSize) {
-    if (!chunk || chunkSize != kBankChunkSize)
-        throw std::invalid_argument("a bank chunk is 54784 bytes");
+    if (!chunk || chunkSize != kBankChunkSize) throw std::invalid_argument("a bank chunk is 54784 bytes");
     if (currentProgram < 0 || currentProgram >= kNumPrograms)
         throw std::invalid_argument("the current program is 0..127");
     std::vector<uint8_t> out(kBankFileSize, 0);

@@ -37,8 +37,8 @@ constexpr size_t kBankChunkSize = kNumPrograms * kProgramChunkSize;  // 54784
 
 // Header layout. byteSize (at 4) counts the bytes after itself.
 constexpr size_t kPrgNameSize = 28;
-constexpr size_t kProgramHeaderSize = 56;   // up to the chunk size field
-constexpr size_t kBankHeaderSize = 156;     // up to the chunk size field
+constexpr size_t kProgramHeaderSize = 56;                                        // up to the chunk size field
+constexpr size_t kBankHeaderSize = 156;                                          // up to the chunk size field
 constexpr size_t kProgramFileSize = kProgramHeaderSize + 4 + kProgramChunkSize;  // 488
 constexpr size_t kBankFileSize = kBankHeaderSize + 4 + kBankChunkSize;           // 54944
 
@@ -48,14 +48,14 @@ constexpr size_t kLargestPresetFile = kBankFileSize;
 enum class PresetKind { Unknown, Program, Bank };
 
 struct ProgramFile {
-    std::string name;                  // prgName up to its first NUL (at most 28 characters)
-    std::vector<uint8_t> chunk;        // exactly kProgramChunkSize bytes
+    std::string name;            // prgName up to its first NUL (at most 28 characters)
+    std::vector<uint8_t> chunk;  // exactly kProgramChunkSize bytes
 };
 
 struct BankFile {
-    int32_t version = 2;               // 1 or 2 on read; always written as 2
-    int32_t currentProgram = 0;        // 0 for version 1 files
-    std::vector<uint8_t> chunk;        // exactly kBankChunkSize bytes
+    int32_t version = 2;         // 1 or 2 on read; always written as 2
+    int32_t currentProgram = 0;  // 0 for version 1 files
+    std::vector<uint8_t> chunk;  // exactly kBankChunkSize bytes
 };
 
 // A reader's answer: either ok() and the value, or the reason for refusing.

@@ -49,11 +49,9 @@ Outcome usage(const std::string& message) { return Failure{"", message, kExitUsa
 
 Outcome readFile(const std::string& path, size_t largest, std::vector<uint8_t>& bytes) {
     std::error_code ec;
-    if (fs::is_directory(path, ec))
-        return refuse(path, "is a directory");
+    if (fs::is_directory(path, ec)) return refuse(path, "is a directory");
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return refuse(path, std::string("cannot open: ") + std::strerror(errno));
+    if (!in) return refuse(path, std::string("cannot open: ") + std::strerror(errno));
     bytes.clear();
     char buffer[65536];
     while (in) {
@@ -63,20 +61,17 @@ Outcome readFile(const std::string& path, size_t largest, std::vector<uint8_t>& 
             return refuse(path, "file is larger than " + std::to_string(largest) + " bytes, too large to be a " +
                                     (largest == kLargestSource ? "bank source" : "preset file"));
     }
-    if (in.bad())
-        return refuse(path, "read error");
+    if (in.bad()) return refuse(path, "read error");
     return {};
 }
 
 Outcome writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::error_code ec;
-    if (fs::is_directory(path, ec))
-        return refuse(path, "is a directory");
+    if (fs::is_directory(path, ec)) return refuse(path, "is a directory");
     const std::string temporary = path + ".tmp-" + std::to_string((long)getpid());
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return refuse(path, std::string("cannot write: ") + std::strerror(errno));
+        if (!out) return refuse(path, std::string("cannot write: ") + std::strerror(errno));
         out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
         out.close();
         if (!out) {
@@ -94,34 +89,28 @@ Outcome writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 Outcome readProgram(const std::string& path, ProgramFile& program) {
     std::vector<uint8_t> bytes;
-    if (Outcome f = readFile(path, kLargestPresetFile, bytes))
-        return f;
+    if (Outcome f = readFile(path, kLargestPresetFile, bytes)) return f;
     ReadResult<ProgramFile> r = readProgramFile(bytes.data(), bytes.size());
-    if (!r.ok())
-        return refuse(path, r.error);
+    if (!r.ok()) return refuse(path, r.error);
     program = std::move(r.value);
     return {};
 }
 
 Outcome readBank(const std::string& path, BankFile& bank) {
     std::vector<uint8_t> bytes;
-    if (Outcome f = readFile(path, kLargestPresetFile, bytes))
-        return f;
+    if (Outcome f = readFile(path, kLargestPresetFile, bytes)) return f;
     ReadResult<BankFile> r = readBankFile(bytes.data(), bytes.size());
-    if (!r.ok())
-        return refuse(path, r.error);
+    if (!r.ok()) return refuse(path, r.error);
     bank = std::move(r.value);
     return {};
 }
 
 // "0".."127" and nothing else.
 bool parseProgramIndex(const std::string& text, int& index) {
-    if (text.empty() || text.size() > 3)
-        return false;
+    if (text.empty() || text.size() > 3) return false;
     index = 0;
     for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
+        if (c < '0' || c > '9') return false;
         index = index * 10 + (c - '0');
     }
     return index < kNumPrograms;
@@ -137,13 +126,14 @@ bool parseHostValue(const std::string& text, float& value, std::string& problem)
         return false;
     }
     problem = checkHostValue(x);
-    if (!problem.empty())
-        return false;
+    if (!problem.empty()) return false;
     value = (float)x;
     return true;
 }
 
-const uint8_t* programBytes(const std::vector<uint8_t>& bank, int n) { return bank.data() + (size_t)n * kProgramChunkSize; }
+const uint8_t* programBytes(const std::vector<uint8_t>& bank, int n) {
+    return bank.data() + (size_t)n * kProgramChunkSize;
+}
 
 std::vector<uint8_t> programFileFor(const uint8_t* chunk) {
     return writeProgramFile(shownName(recordFromBytes(chunk)), chunk, kProgramChunkSize);
@@ -154,8 +144,7 @@ void listProgram(std::ostream& out, const Catalogue& catalogue, const uint8_t* c
     for (int i = 0; i < kNumParams; ++i) {
         char line[96];
         std::snprintf(line, sizeof(line), "%3d  %-8s  %-8s  %s", i, catalogue.name(i).c_str(),
-                      i == 0 ? "(not in programs)" : Catalogue::display(i, record).c_str(),
-                      catalogue.label(i).c_str());
+                      i == 0 ? "(not in programs)" : Catalogue::display(i, record).c_str(), catalogue.label(i).c_str());
         std::string text = line;
         text.erase(text.find_last_not_of(' ') + 1);
         out << text << '\n';
@@ -165,15 +154,14 @@ void listProgram(std::ostream& out, const Catalogue& catalogue, const uint8_t* c
 std::string fileNameFor(int n, const std::string& name) {
     std::string safe;
     for (char c : name) {
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.';
+        const bool keep =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
         if (keep)
             safe += c;
         else if (!safe.empty() && safe.back() != '_')
             safe += '_';
     }
-    while (!safe.empty() && (safe.back() == '_' || safe.back() == '.'))
-        safe.pop_back();
+    while (!safe.empty() && (safe.back() == '_' || safe.back() == '.')) safe.pop_back();
     char prefix[8];
     std::snprintf(prefix, sizeof(prefix), "%03d", n);
     return std::string(prefix) + (safe.empty() ? "" : "-" + safe) + ".fxp";
@@ -182,21 +170,17 @@ std::string fileNameFor(int n, const std::string& name) {
 // ---------------------------------------------------------------- commands
 
 Outcome list(const std::vector<std::string>& a, std::ostream& out) {
-    if (a.size() != 1 && !(a.size() == 3 && a[1] == "--program"))
-        return usage("list FILE [--program N]");
+    if (a.size() != 1 && !(a.size() == 3 && a[1] == "--program")) return usage("list FILE [--program N]");
     const std::string& path = a[0];
     std::vector<uint8_t> bytes;
-    if (Outcome f = readFile(path, kLargestPresetFile, bytes))
-        return f;
+    if (Outcome f = readFile(path, kLargestPresetFile, bytes)) return f;
     const Catalogue catalogue;
     if (peekPresetKind(bytes.data(), bytes.size()) == PresetKind::Bank) {
         ReadResult<BankFile> bank = readBankFile(bytes.data(), bytes.size());
-        if (!bank.ok())
-            return refuse(path, bank.error);
+        if (!bank.ok()) return refuse(path, bank.error);
         if (a.size() == 3) {
             int n;
-            if (!parseProgramIndex(a[2], n))
-                return usage("program number must be 0..127, not '" + a[2] + "'");
+            if (!parseProgramIndex(a[2], n)) return usage("program number must be 0..127, not '" + a[2] + "'");
             const uint8_t* chunk = programBytes(bank.value.chunk, n);
             out << "program " << n << " '" << shownName(recordFromBytes(chunk)) << "'\n";
             listProgram(out, catalogue, chunk);
@@ -212,129 +196,101 @@ Outcome list(const std::vector<std::string>& a, std::ostream& out) {
         return {};
     }
     ReadResult<ProgramFile> program = readProgramFile(bytes.data(), bytes.size());
-    if (!program.ok())
-        return refuse(path, program.error);
-    if (a.size() == 3)
-        return refuse(path, "--program needs a bank file; this is a program file");
+    if (!program.ok()) return refuse(path, program.error);
+    if (a.size() == 3) return refuse(path, "--program needs a bank file; this is a program file");
     const std::string name = shownName(recordFromBytes(program.value.chunk.data()));
     out << "program '" << name << "'\n";
-    if (program.value.name != name)
-        out << "(the file header names it '" << program.value.name << "')\n";
+    if (program.value.name != name) out << "(the file header names it '" << program.value.name << "')\n";
     listProgram(out, catalogue, program.value.chunk.data());
     return {};
 }
 
 Outcome split(const std::vector<std::string>& a, std::ostream& out) {
-    if (a.size() != 2)
-        return usage("split BANK.fxb OUTDIR");
+    if (a.size() != 2) return usage("split BANK.fxb OUTDIR");
     BankFile bank;
-    if (Outcome f = readBank(a[0], bank))
-        return f;
+    if (Outcome f = readBank(a[0], bank)) return f;
     const fs::path dir = a[1];
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir, ec))
-        return refuse(a[1], "cannot create the folder");
+    if (ec || !fs::is_directory(dir, ec)) return refuse(a[1], "cannot create the folder");
     for (int n = 0; n < kNumPrograms; ++n) {
         const uint8_t* chunk = programBytes(bank.chunk, n);
         const fs::path file = dir / fileNameFor(n, shownName(recordFromBytes(chunk)));
-        if (Outcome f = writeFile(file.string(), programFileFor(chunk)))
-            return f;
+        if (Outcome f = writeFile(file.string(), programFileFor(chunk))) return f;
     }
     out << "wrote " << kNumPrograms << " program files to " << dir.string() << '\n';
     return {};
 }
 
 Outcome join(const std::vector<std::string>& a, std::ostream& out) {
-    if (a.size() < 2)
-        return usage("join OUT.fxb P1.fxp ...");
+    if (a.size() < 2) return usage("join OUT.fxb P1.fxp ...");
     if (a.size() - 1 > (size_t)kNumPrograms)
         return usage("a bank holds at most 128 programs, " + std::to_string(a.size() - 1) + " files given");
     const Catalogue catalogue;
     std::vector<uint8_t> chunk = catalogue.initialBank();
     for (size_t k = 1; k < a.size(); ++k) {
         ProgramFile program;
-        if (Outcome f = readProgram(a[k], program))
-            return f;
+        if (Outcome f = readProgram(a[k], program)) return f;
         std::copy(program.chunk.begin(), program.chunk.end(), chunk.begin() + (k - 1) * kProgramChunkSize);
     }
-    if (Outcome f = writeFile(a[0], writeBankFile(0, chunk.data(), chunk.size())))
-        return f;
+    if (Outcome f = writeFile(a[0], writeBankFile(0, chunk.data(), chunk.size()))) return f;
     out << "wrote " << a[0] << " (" << a.size() - 1 << " programs from files)\n";
     return {};
 }
 
 Outcome extract(const std::vector<std::string>& a, std::ostream&) {
-    if (a.size() != 3)
-        return usage("extract BANK.fxb N OUT.fxp");
+    if (a.size() != 3) return usage("extract BANK.fxb N OUT.fxp");
     int n;
-    if (!parseProgramIndex(a[1], n))
-        return usage("program number must be 0..127, not '" + a[1] + "'");
+    if (!parseProgramIndex(a[1], n)) return usage("program number must be 0..127, not '" + a[1] + "'");
     BankFile bank;
-    if (Outcome f = readBank(a[0], bank))
-        return f;
+    if (Outcome f = readBank(a[0], bank)) return f;
     return writeFile(a[2], programFileFor(programBytes(bank.chunk, n)));
 }
 
 Outcome set(const std::vector<std::string>& a, std::ostream&) {
-    if (a.size() < 3)
-        return usage("set IN.fxp OUT.fxp [--name TEXT] NAME=VALUE...");
+    if (a.size() < 3) return usage("set IN.fxp OUT.fxp [--name TEXT] NAME=VALUE...");
     const Catalogue catalogue;
     std::optional<std::string> name;
     std::vector<Assignment> values;
     for (size_t k = 2; k < a.size(); ++k) {
         if (a[k] == "--name") {
-            if (k + 1 >= a.size())
-                return usage("--name needs a text");
-            if (name)
-                return usage("--name given twice");
+            if (k + 1 >= a.size()) return usage("--name needs a text");
+            if (name) return usage("--name given twice");
             name = a[++k];
             const std::string problem = checkProgramName(*name);
-            if (!problem.empty())
-                return usage(problem);
+            if (!problem.empty()) return usage(problem);
             continue;
         }
         const size_t eq = a[k].find('=');
-        if (eq == std::string::npos)
-            return usage("expected NAME=VALUE, not '" + a[k] + "'");
+        if (eq == std::string::npos) return usage("expected NAME=VALUE, not '" + a[k] + "'");
         std::string problem;
         const int index = catalogue.find(a[k].substr(0, eq), problem);
-        if (index < 0)
-            return usage(problem);
+        if (index < 0) return usage(problem);
         float x;
-        if (!parseHostValue(a[k].substr(eq + 1), x, problem))
-            return usage(a[k].substr(0, eq) + ": " + problem);
+        if (!parseHostValue(a[k].substr(eq + 1), x, problem)) return usage(a[k].substr(0, eq) + ": " + problem);
         values.push_back({index, x, 0});
     }
     ProgramFile program;
-    if (Outcome f = readProgram(a[0], program))
-        return f;
+    if (Outcome f = readProgram(a[0], program)) return f;
     SynthProgram record = recordFromBytes(program.chunk.data());
-    if (name)
-        setProgramName(record, *name);
+    if (name) setProgramName(record, *name);
     const std::string problem = applyAssignments(record, values, catalogue.nyquist());
-    if (!problem.empty())
-        return usage(problem);
+    if (!problem.empty()) return usage(problem);
     recordToBytes(record, program.chunk.data());
     return writeFile(a[1], programFileFor(program.chunk.data()));
 }
 
 Outcome build(const std::vector<std::string>& a, std::ostream& out) {
-    if (a.size() != 2)
-        return usage("build SOURCE.json OUT.fxb");
+    if (a.size() != 2) return usage("build SOURCE.json OUT.fxb");
     std::vector<uint8_t> text;
-    if (Outcome f = readFile(a[0], kLargestSource, text))
-        return f;
+    if (Outcome f = readFile(a[0], kLargestSource, text)) return f;
     const Catalogue catalogue;
     const std::string_view source(reinterpret_cast<const char*>(text.data()), text.size());
     const ReadResult<std::vector<ProgramSource>> programs = parseBankSource(source, catalogue);
-    if (!programs.ok())
-        return refuse(a[0], programs.error);
+    if (!programs.ok()) return refuse(a[0], programs.error);
     const ReadResult<std::vector<uint8_t>> chunk = buildBankChunk(programs.value, catalogue);
-    if (!chunk.ok())
-        return refuse(a[0], chunk.error);
-    if (Outcome f = writeFile(a[1], writeBankFile(0, chunk.value.data(), chunk.value.size())))
-        return f;
+    if (!chunk.ok()) return refuse(a[0], chunk.error);
+    if (Outcome f = writeFile(a[1], writeBankFile(0, chunk.value.data(), chunk.value.size()))) return f;
     out << "wrote " << a[1] << " (" << programs.value.size() << " programs from the source)\n";
     return {};
 }
@@ -363,8 +319,7 @@ int runPresetTool(const std::vector<std::string>& args, std::ostream& out, std::
         failure = build(rest, out);
     else
         failure = usage("unknown command '" + command + "' (try --help)");
-    if (!failure)
-        return kExitOk;
+    if (!failure) return kExitOk;
     err << "ostrel-preset: ";
     if (!failure->file.empty())
         err << failure->file << ": ";

@@ -57,8 +57,7 @@ std::string Catalogue::label(int index) const {
 }
 
 std::string Catalogue::display(int index, const SynthProgram& record) {
-    if (index == 0)
-        return "";
+    if (index == 0) return "";
     char text[16] = {};
     params::formatParameterDisplay(index, record, 0, text);
     return text;
@@ -82,8 +81,7 @@ int Catalogue::find(std::string_view name, std::string& error) const {
     } else {
         std::vector<int> found;
         for (int i = 0; i < kNumParams; ++i)
-            if (names[i] == name)
-                found.push_back(i);
+            if (names[i] == name) found.push_back(i);
         if (found.empty()) {
             error = "no parameter named " + quoted(name);
             return -1;
@@ -113,8 +111,7 @@ void recordToBytes(const SynthProgram& record, uint8_t* bytes) { std::memcpy(byt
 
 std::string shownName(const SynthProgram& record) {
     size_t n = 0;
-    while (n < (size_t)kShownNameLength && record.name[n] != 0)
-        ++n;
+    while (n < (size_t)kShownNameLength && record.name[n] != 0) ++n;
     return std::string(record.name, n);
 }
 
@@ -123,8 +120,7 @@ std::string checkProgramName(std::string_view name) {
         return "program name is " + std::to_string(name.size()) + " characters long; hosts show at most " +
                std::to_string(kShownNameLength);
     for (unsigned char c : name)
-        if (c < 0x20 || c >= 0x7F)
-            return "program names must be printable ASCII";
+        if (c < 0x20 || c >= 0x7F) return "program names must be printable ASCII";
     return {};
 }
 
@@ -134,8 +130,7 @@ void setProgramName(SynthProgram& record, std::string_view name) {
 }
 
 std::string checkHostValue(double x) {
-    if (!(x >= 0.0 && x <= 1.0))
-        return "host values run from 0 to 1";
+    if (!(x >= 0.0 && x <= 1.0)) return "host values run from 0 to 1";
     return {};
 }
 
@@ -147,8 +142,7 @@ std::string applyAssignments(SynthProgram& record, std::vector<Assignment> value
             const std::string where = values[k].line > 0 ? "line " + std::to_string(values[k].line) + ": " : "";
             return where + "parameter " + std::to_string(values[k].index) + " is given twice";
         }
-    for (const Assignment& a : values)
-        params::storeParameter(a.index, a.value, record, nyquist);
+    for (const Assignment& a : values) params::storeParameter(a.index, a.value, record, nyquist);
     return {};
 }
 

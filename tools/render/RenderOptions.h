@@ -1,0 +1,31 @@
+// The command line of ostrel-render.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ostrel::render {
+
+struct RenderOptions {
+    std::string pluginPath;
+    std::string midiPath;  // empty: the built-in demo phrase
+    std::string outPath = "render.wav";
+    std::string writeMidiPath;  // write the phrase as a MIDI file instead of rendering
+    int sampleRate = 44100;
+    int blockSize = 512;
+    double tailSeconds = 2.0;
+    std::string presetPath;  // an .fxp or .fxb file restored before rendering
+    int program = -1;        // -1: leave the plug-in's own choice
+    std::vector<std::pair<int, float>> parameters;
+    bool listParams = false;
+    bool listAutomation = false;
+    bool quiet = false;
+    bool help = false;
+};
+
+// False with a one-line reason for a malformed command line.
+bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error);
+const char* renderUsage();
+
+}  // namespace ostrel::render

@@ -1,0 +1,318 @@
+#!/usr/bin/env bash
+# Builds the three targets and runs every check: the Linux test suite, the
+# exports and imports of the binaries, and under Wine the identity check of
+# both DLLs and renders that must match the Linux plug-in sample for sample.
+# Each step is one function; add a step by writing step_x and listing it in
+# main. Ends with the line "N passed, M failed" and a non-zero exit on any
+# failure, after naming the failed cases.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+
+source tools/wine-env.sh
+
+logs=$repo/build/test-logs
+passed=0
+failed=0
+failures=()
+
+pass() {
+    passed=$((passed + 1))
+    echo "ok   $1"
+}
+
+fail() {
+    failed=$((failed + 1))
+    failures+=("$1")
+    echo "FAIL $1"
+}
+
+# check NAME COMMAND...: one case; its output goes to the log and is shown
+# only when it fails.
+check() {
+    local name=$1 log
+    shift
+    log=$logs/$(echo "$name" | tr -c 'A-Za-z0-9._-' '_').log
+    if "$@" >"$log" 2>&1; then
+        pass "$name"
+    else
+        fail "$name"
+        sed 's/^/    | /' "$log" | tail -40
+    fi
+}
+
+finish() {
+    wine_stop
+    if [ ${#failures[@]} -gt 0 ]; then
+        echo
+        echo "failed cases:"
+        printf '  %s\n' "${failures[@]}"
+    fi
+    echo "$passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+    exit $?
+}
+
+# ------------------------------------------------------------------ steps
+
+step_build() {
+    echo "== build"
+    if bash tools/build.sh; then
+        pass "build linux, win32, win64"
+    else
+        fail "build linux, win32, win64"
+        finish
+    fi
+    mkdir -p "$logs"
+}
+
+# count_ctest NAME LOG BUILD: adds a ctest run's passes, and its failures by name.
+count_ctest() {
+    local name=$1 log=$2 build=$3 results summary total failed_here skipped case
+    results=$build/Testing/Temporary/LastTestsFailed.log
+    # "99% tests passed, 1 tests failed out of 1485"; the failed ones are
+    # listed as "number:name" in ctest's own record of the run.
+    summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
+    if [ -z "$summary" ]; then
+        fail "$name ctest ran to its summary"
+        tail -30 "$log" | sed 's/^/    | /'
+        return
+    fi
+    total=${summary##* }
+    failed_here=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$summary")
+    skipped=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*(Skipped|Not Run)' "$log")
+    passed=$((passed + total - failed_here - skipped))
+    [ "$skipped" -eq 0 ] || echo "note: $skipped $name ctest cases skipped or not run"
+    if [ "$failed_here" -gt 0 ] && [ -f "$results" ]; then
+        while IFS= read -r case; do
+            fail "$name ctest ${case#*:}"
+        done <"$results"
+        grep -E -B2 -A20 'Failure|ERROR: |runtime error|WARNING: ThreadSanitizer' "$log" | head -80 | sed 's/^/    | /'
+    fi
+}
+
+step_linux_tests() {
+    echo "== Linux test suite"
+    local log=$logs/ctest.log
+    rm -f build/linux/Testing/Temporary/LastTestsFailed.log
+    ctest --test-dir build/linux --output-on-failure --timeout 600 -j"$(nproc)" >"$log" 2>&1
+    count_ctest "linux" "$log" build/linux
+}
+
+step_binaries() {
+    echo "== exports and imports"
+    local binary
+    for binary in build/linux/OstrelSynth.so build/win32/OstrelSynth.dll build/win64/OstrelSynth64.dll \
+        build/win32/ostrel-render.exe build/win64/ostrel-render.exe \
+        build/win32/ostrel-hostcheck.exe build/win64/ostrel-hostcheck.exe; do
+        check "binary $binary" bash tests/host/check-binary.sh "$binary"
+    done
+}
+
+step_wine_start() {
+    echo "== Wine"
+    if wine_start; then
+        pass "wine prefix"
+    else
+        fail "wine prefix"
+        finish
+    fi
+}
+
+# The Windows build of each tool, and the DLL it goes with, per width.
+dll_of() { [ "$1" = win32 ] && echo "$repo/build/win32/OstrelSynth.dll" || echo "$repo/build/win64/OstrelSynth64.dll"; }
+
+hostcheck_under_wine() {
+    local width=$1 output status
+    output=$(wine_run "$repo/build/$width/ostrel-hostcheck.exe" "$(dll_of "$width")")
+    status=$?
+    printf '%s\n' "$output"
+    [ $status -eq 0 ] && tail -n 1 <<<"$output" | grep -qE '^[0-9]+ passed, 0 failed$'
+}
+
+step_wine_hostcheck() {
+    echo "== identity under Wine"
+    local width
+    for width in win32 win64; do
+        check "hostcheck $width" hostcheck_under_wine "$width"
+    done
+}
+
+# Renders compared with the Linux plug-in: name and ostrel-render options.
+# Every case plays the demo phrase from a MIDI file, so the Windows MIDI
+# reader is part of the comparison.
+render_cases=(
+    "demo|"
+    "demo at 48 kHz in blocks of 100|--rate 48000 --block 100"
+    "filter Dirty|--param 5=0.15 --param 7=0.3 --param 8=0.7"
+    "filter Moog|--param 5=0.3 --param 7=0.3 --param 8=0.7"
+    "filter Moog2|--param 5=0.44 --param 7=0.3 --param 8=0.7"
+    "filter Ch12db band|--param 5=0.58 --param 6=0.34 --param 7=0.3 --param 8=0.7"
+    "filter x0x|--param 5=0.72 --param 7=0.3 --param 8=0.7 --param 93=0.8"
+    "filter 8580|--param 5=0.86 --param 7=0.3 --param 8=0.7"
+    "filter Bw24db|--param 5=1 --param 7=0.3 --param 8=0.7"
+    "waves, LFO and arpeggio|--param 15=0.5 --param 22=1 --param 29=0.75 --param 49=0.6 --param 61=0.5 --param 62=0.5 --param 63=0.8 --param 11=0.3"
+)
+
+render_matches_linux() {
+    local width=$1 options=$2 folder=$3
+    # Word splitting of the options is wanted here.
+    # shellcheck disable=SC2086
+    "$repo/build/linux/ostrel-render" "$repo/build/linux/OstrelSynth.so" --midi "$folder/demo.mid" \
+        --out "$folder/linux.wav" -q $options || return 1
+    # shellcheck disable=SC2086
+    (cd "$folder" && wine_run "$repo/build/$width/ostrel-render.exe" "$(dll_of "$width")" --midi demo.mid \
+        --out "$width.wav" -q $options) || return 1
+    "$repo/build/linux/ostrel-wavcmp" "$folder/linux.wav" "$folder/$width.wav"
+}
+
+step_wine_renders() {
+    echo "== renders under Wine against Linux"
+    local folder entry width
+    folder=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-renders.XXXXXX")
+    if ! build/linux/ostrel-render --write-midi "$folder/demo.mid" >/dev/null; then
+        fail "write the demo MIDI file"
+        return
+    fi
+    for entry in "${render_cases[@]}"; do
+        for width in win32 win64; do
+            check "render $width: ${entry%%|*}" render_matches_linux "$width" "${entry#*|}" "$folder"
+        done
+    done
+    rm -rf "$folder"
+}
+
+# A bad input gets one line on stderr and a failing exit, never a crash.
+render_refuses() {
+    local width=$1 expected=$2 status lines
+    shift 2
+    wine_run "$repo/build/$width/ostrel-render.exe" "$@" -q >/dev/null 2>"$logs/refusal.err"
+    status=$?
+    cat "$logs/refusal.err"
+    lines=$(wc -l <"$logs/refusal.err")
+    [ "$status" -ne 0 ] && [ "$status" -lt 128 ] && [ "$lines" -eq 1 ] && grep -q "$expected" "$logs/refusal.err"
+}
+
+step_wine_bad_inputs() {
+    echo "== bad input under Wine"
+    local width other
+    for width in win32 win64; do
+        other=$([ "$width" = win32 ] && echo win64 || echo win32)
+        check "render $width refuses a missing plug-in" render_refuses "$width" "cannot load" missing.dll
+        check "render $width refuses a text file" render_refuses "$width" "cannot load" "$repo/README.md"
+        check "render $width refuses a program without the entry" render_refuses "$width" "exports neither" \
+            "$repo/build/$width/ostrel-hostcheck.exe"
+        check "render $width refuses the other width's DLL" render_refuses "$width" "cannot load" "$(dll_of "$other")"
+        check "render $width refuses a missing MIDI file" render_refuses "$width" "cannot open" "$(dll_of "$width")" \
+            --midi missing.mid
+    done
+}
+
+# The unit, plug-in and validation tests again with AddressSanitizer and
+# UndefinedBehaviorSanitizer (the benchmarks and the allocation counter,
+# which replaces malloc, are left out of that build).
+step_sanitizers_address() {
+    echo "== address and undefined-behaviour sanitizers"
+    local build=build/asan log=$logs/asan-ctest.log
+    if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DOSTREL_SANITIZE=address,undefined -DOSTREL_BENCHMARKS=OFF >"$logs/asan-build.log" 2>&1 &&
+        cmake --build "$build" >>"$logs/asan-build.log" 2>&1; }; then
+        fail "asan build"
+        tail -30 "$logs/asan-build.log" | sed 's/^/    | /'
+        return
+    fi
+    pass "asan build"
+    rm -f "$build/Testing/Temporary/LastTestsFailed.log"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        ctest --test-dir "$build" --output-on-failure --timeout 900 -j"$(nproc)" >"$log" 2>&1
+    count_ctest "asan" "$log" "$build"
+}
+
+# The tests where threads meet, with ThreadSanitizer.
+step_sanitizers_thread() {
+    echo "== thread sanitizer"
+    local build=build/tsan
+    if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_SANITIZE=thread \
+            -DOSTREL_BENCHMARKS=OFF >"$logs/tsan-build.log" 2>&1 &&
+        cmake --build "$build" --target plugin_stress_tests editor_stress_tests >>"$logs/tsan-build.log" 2>&1; }; then
+        fail "tsan build"
+        tail -30 "$logs/tsan-build.log" | sed 's/^/    | /'
+        return
+    fi
+    pass "tsan build"
+    local binary
+    for binary in tests/plugin/plugin_stress_tests tests/editor/editor_stress_tests; do
+        check "tsan $(basename "$binary")" env TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+            "$build/$binary"
+    done
+}
+
+step_fuzz() {
+    echo "== fuzzing, ${OSTREL_FUZZ_SECONDS:-60} s a target"
+    check "fuzz chunk and preset readers" bash fuzz/run-fuzzers.sh "${OSTREL_FUZZ_SECONDS:-60}"
+}
+
+step_real_host() {
+    echo "== a real third-party host"
+    check "ardour scans, plays and exports" bash tests/realhost/run-ardour.sh "$repo/build/linux/OstrelSynth.so"
+}
+
+step_wine_validation() {
+    echo "== validation suite under Wine"
+    check "validation suite, both DLLs" bash tests/validation/run-wine.sh build/win32 build/win64
+    check "chunks and renders across the three binaries" \
+        bash tests/validation/cross-binary.sh build/linux build/win32 build/win64
+}
+
+step_wine_editor() {
+    echo "== editor under Wine"
+    check "editor window of both DLLs" bash tests/editor/run-wine-editor.sh build/linux build/win32 build/win64
+}
+
+# Every factory program through each DLL renders what the Linux plug-in
+# renders, so the sound checks of the Linux suite hold for all three.
+factory_matches_linux() {
+    local width=$1 program=$2 folder=$3
+    "$repo/build/linux/ostrel-render" "$repo/build/linux/OstrelSynth.so" --midi "$folder/demo.mid" \
+        --preset "$repo/resources/factory.fxb" --program "$program" --tail 1 --out "$folder/linux.wav" -q || return 1
+    (cd "$folder" && wine_run "$repo/build/$width/ostrel-render.exe" "$(dll_of "$width")" --midi demo.mid \
+        --preset factory.fxb --program "$program" --tail 1 --out "$width.wav" -q) || return 1
+    "$repo/build/linux/ostrel-wavcmp" "$folder/linux.wav" "$folder/$width.wav"
+}
+
+step_wine_factory() {
+    echo "== factory bank under Wine"
+    local folder program width programs
+    folder=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-factory.XXXXXX")
+    build/linux/ostrel-render --write-midi "$folder/demo.mid" >/dev/null
+    cp resources/factory.fxb "$folder/"
+    programs=$(build/linux/tools/preset/ostrel-preset list resources/factory.fxb |
+        awk '$1 ~ /^[0-9]+$/ && $2 != "OstrelSynth" {print $1}')
+    for width in win32 win64; do
+        for program in $programs; do
+            check "factory program $program, $width" factory_matches_linux "$width" "$program" "$folder"
+        done
+    done
+    rm -rf "$folder"
+}
+
+main() {
+    step_build
+    step_linux_tests
+    step_binaries
+    step_wine_start
+    step_wine_hostcheck
+    step_wine_renders
+    step_wine_bad_inputs
+    step_wine_validation
+    step_wine_editor
+    step_wine_factory
+    step_real_host
+    step_sanitizers_address
+    step_sanitizers_thread
+    step_fuzz
+    finish
+}
+
+trap wine_stop EXIT
+main "$@"
