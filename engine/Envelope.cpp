@@ -54,7 +54,68 @@ void Envelope::render(float* out, int n) {
                 out[k] = 0.0f;
             return;
         }
-        out[k++] = tick();
+        // A stage's first sample runs its entry step; the rest of the stage
+        // is the same arithmetic as tick's, in a loop of its own.
+        if (enteredStage != stage) {
+            out[k++] = tick();
+            continue;
+        }
+        // The level lives in a local for the loop: the stores into out
+        // could otherwise alias it.
+        float l = level;
+        const float s = step;
+        switch (stage) {
+            case kAttack:
+                while (k < n) {
+                    l = l + s;
+                    if (l >= 1.0f) {
+                        l = 1.0f;
+                        stage = kHold;
+                        out[k++] = l;
+                        break;
+                    }
+                    out[k++] = l;
+                }
+                break;
+            case kHold:
+                while (k < n) {
+                    holdCount += 1;
+                    l = 1.0f;
+                    out[k++] = 1.0f;
+                    if (holdCount >= holdLength) {
+                        stage = kDecay;
+                        break;
+                    }
+                }
+                break;
+            case kDecay: {
+                const float floor = sustainLevel;
+                while (k < n) {
+                    l = l - s;
+                    if (l <= floor) {
+                        l = floor;
+                        stage = kSustain;
+                        out[k++] = l;
+                        break;
+                    }
+                    out[k++] = l;
+                }
+                break;
+            }
+            default:  // release
+                while (k < n) {
+                    l = l - s;
+                    if (l <= 0.0f) {
+                        l = 0.0f;
+                        stage = kIdle;
+                        out[k++] = l;
+                        break;
+                    }
+                    out[k++] = l;
+                }
+                break;
+        }
+        level = l;
     }
 }
 

@@ -18,9 +18,12 @@ public:
     explicit Lfo(const DspContext* ctx);
 
     void setRate(float r) {
-        if (!(r >= kMinRate))  // also catches NaN
-            r = kMinRate;
-        rate = r;
+        rate = boundedRate(r);
+        increment = incrementFor(rate);
+    }
+    static float boundedRate(float r) { return r >= kMinRate ? r : kMinRate; }  // also catches NaN
+    // The phase increment of a rate already bounded below.
+    int32_t incrementFor(float r) const {
         // r * 65536 / rate * 16384 in one division: scaling by a power of two
         // is exact on either side of it (and an overflow, either way, ends at
         // the bound below), so this is the same float with one step less on
@@ -30,7 +33,7 @@ public:
         // Below one cycle per sample the phase sum never overflows; every rate
         // the parameters can set (up to 50 Hz) is far inside this bound.
         constexpr float kMaxIncrement = (float)(kCycle - 128);
-        increment = scaled >= kMaxIncrement ? (int32_t)kMaxIncrement : roundHalfEvenNonNegative(scaled);
+        return scaled >= kMaxIncrement ? (int32_t)kMaxIncrement : roundHalfEvenNonNegative(scaled);
     }
     void configure(float rate, int width, int wave, bool trigger) {
         setRate(rate);
@@ -42,21 +45,46 @@ public:
         phase = 0;
         noiseRegister = kNoiseSeed;
     }
+    // The moving part of the state, for a caller that runs the LFO in a loop
+    // of its own and keeps it in registers meanwhile.
+    struct Motion {
+        int32_t phase;
+        int32_t increment;
+        int32_t noise;
+    };
+    Motion motion() const { return {phase, increment, noiseRegister}; }
+    void setMotion(const Motion& m) {
+        phase = m.phase;
+        increment = m.increment;
+        noiseRegister = m.noise;
+    }
+    float tick(Motion& m) const {
+        const float out = valueAt(m.phase >> kIndexShift, m.noise);
+        advance(m);
+        return out;
+    }
+    static void advance(Motion& m) {
+        const int32_t sum = m.phase + m.increment;
+        if (sum > kCycle - 1) {
+            m.phase = sum & (kCycle - 1);
+            m.noise = clockNoise(m.noise);
+        } else {
+            m.phase = sum;
+        }
+    }
+
     float tick() {
-        const float out = valueAt(phase >> kIndexShift);
-        advance();
+        Motion m = motion();
+        const float out = tick(m);
+        setMotion(m);
         return out;
     }
     // Moves the phase and the noise register exactly as tick does, for a
     // sample whose output nobody reads.
     void advance() {
-        const int32_t sum = phase + increment;
-        if (sum > kCycle - 1) {
-            phase = sum & (kCycle - 1);
-            noiseRegister = clockNoise(noiseRegister);
-        } else {
-            phase = sum;
-        }
+        Motion m = motion();
+        advance(m);
+        setMotion(m);
     }
     // n ticks into out, at the current rate.
     void render(float* out, int n) {
@@ -92,7 +120,7 @@ public:
 private:
     static constexpr int kIndexShift = 14;  // 30-bit phase to a 16-bit table index
 
-    float valueAt(int32_t idx) const {
+    float valueAt(int32_t idx, int32_t noise) const {
         switch (waveform) {
             case 0:
                 return rampBipolar[idx];
@@ -103,7 +131,7 @@ private:
             case 3:
                 return sine65536[idx];
             case 4:
-                return rampBipolar[noiseValue(noiseRegister) * 256];
+                return rampBipolar[noiseValue(noise) * 256];
             default:
                 return 0.0f;
         }

@@ -138,8 +138,11 @@ void compileRoutes(const ModSlot* slots, float nyquist, ModRoutes& routes) {
             routes.pulseWidthTouched[slot.destination - kDstPw1] = true;
 
         const Shape& s = shapes[slot.destination];
-        const bool bounded = s.low != -kInfinity || s.high != kInfinity;
-        const ModRoute route{src, s.target, slot.amount, slot.multiplier, s.factor, s.low, s.high, bounded};
+        const ModRoute route{src, s.target, slot.amount, slot.multiplier, s.factor, s.low, s.high};
+        if (slot.destination == kDstCutoff || slot.destination == kDstQ || slot.destination == kDstFilterParam) {
+            routes.filterRoutes.routes[routes.filterRoutes.count++] = route;
+            continue;
+        }
         const bool readsDriven = (readsLfo1 && routes.lfoDriven[0]) || (readsLfo2 && routes.lfoDriven[1]);
         const bool intoSpeed = slot.destination == kDstLfo1Speed || slot.destination == kDstLfo2Speed;
         if (!s.isFloat) {

@@ -93,7 +93,6 @@ struct ModRoute {
     float factor;
     float low;
     float high;
-    bool bounded;  // low or high is finite
 };
 
 // Routes of one kind, in slot order.
@@ -108,6 +107,9 @@ struct ModRoutes {
     ModRouteList eachSample;  // into LFO speeds, sample by sample with the driven LFOs
     ModRouteList afterFloat;  // over the stretch, after the driven LFOs
     ModRouteList afterInt;
+    // Into cutoff, resonance and filter parameter, which only the filter's
+    // coefficients read: run at the sample of their update alone.
+    ModRouteList filterRoutes;
     int numActiveSlots = 0;  // slots with a source, whatever their destination
     // What the slots read and what they move: fixed by the slots, so the same
     // for every sample until a slot changes.
@@ -118,7 +120,9 @@ struct ModRoutes {
     bool lfoDriven[2] = {false, false};  // its speed is a destination
 
     bool any() const {
-        return aheadFloat.count + aheadInt.count + eachSample.count + afterFloat.count + afterInt.count > 0;
+        return aheadFloat.count + aheadInt.count + eachSample.count + afterFloat.count + afterInt.count +
+                   filterRoutes.count >
+               0;
     }
 };
 
@@ -136,6 +140,15 @@ struct ModStretch {
 inline float modProduct(const ModRoute& r, float source) {
     const float v = r.amount * source;
     return v * r.multiplier;
+}
+
+// Float routes at sample k alone, in order.
+inline void applyFloatRoutesAt(const ModRouteList& floats, ModStretch& s, int k) {
+    for (int a = 0; a < floats.count; ++a) {
+        const ModRoute& r = floats.routes[a];
+        float& value = s.f[r.target][k];
+        value = clampFloat(value + modProduct(r, s.sources[r.source][k]) * r.factor, r.low, r.high);
+    }
 }
 
 // Float and integer routes, each over samples 0..n-1.
@@ -157,22 +170,6 @@ inline void applyRoutesOver(const ModRouteList& floats, const ModRouteList& ints
             bounded[k] = boundForRounding(modProduct(r, source[k]) * r.factor);
         for (int k = 0; k < n; ++k)
             value[k] += roundHalfEven(bounded[k]);
-    }
-}
-
-// The routes into LFO speeds for sample k. They lie on the path from a
-// driven LFO back to its own speed, so what leaves a value as it is (a factor
-// of 1, infinite bounds) is skipped rather than computed.
-inline void applyRoutesAt(const ModRouteList& routes, ModStretch& s, int k) {
-    for (int a = 0; a < routes.count; ++a) {
-        const ModRoute& r = routes.routes[a];
-        float v = modProduct(r, s.sources[r.source][k]);
-        if (r.factor != 1.0f)
-            v = v * r.factor;
-        float& value = s.f[r.target][k];
-        value = value + v;
-        if (r.bounded)
-            value = clampFloat(value, r.low, r.high);
     }
 }
 

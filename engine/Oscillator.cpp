@@ -2,7 +2,7 @@
 
 namespace ostrel {
 
-Oscillator::Oscillator(const RateTables* tables) : tables(tables) {
+Oscillator::Oscillator(const RateTables* tables) : tables(tables), pitchTable(tables->pitch.data()) {
     const SharedTables& shared = sharedTables();
     rampBipolar = shared.rampBipolar;
     sine65536 = shared.sine65536;
@@ -38,28 +38,17 @@ void Oscillator::render(float* out, int n, const int32_t* pitches, const int32_t
 template <int Wave, bool kRestarts>
 void Oscillator::renderWave(float* out, int n, const int32_t* pitches, const int32_t* widths,
                             const bool* restarts, bool* wraps) {
-    // The phase and what the pitch selects stay in registers for the stretch.
+    // The phase stays in registers for the stretch; the pitch's table entry
+    // is read every sample, and the last one is kept at the end.
     Phase p = phase();
-    int32_t current = pitch;
-    int32_t whole = incInt;
-    int32_t fraction = incFrac;
-    const float* S = sawRow;
-    const float* Q = parabolaRow;
     for (int k = 0; k < n; ++k) {
-        if (pitches[k] != current) {
-            loadPitch(pitches[k]);
-            current = pitch;
-            whole = incInt;
-            fraction = incFrac;
-            S = sawRow;
-            Q = parabolaRow;
-        }
+        const PitchEntry& e = entryFor(pitches[k]);
         // Only the pulse reads its width; the other waves take the stretch's
         // last width at its end, which leaves the same state.
         if (Wave == kPulse && widths && widths[k] != pulseWidth)
             setPulseWidth(widths[k]);
-        out[k] = waveAt<Wave>(p, S, Q);
-        step(p, whole, fraction);
+        out[k] = waveAt<Wave>(p, e.sawRow, e.parabolaRow);
+        step(p, e.incInt, e.incFrac);
         if (kRestarts && restarts[k]) {
             p.i = 0;
             p.f = 0;
@@ -67,8 +56,11 @@ void Oscillator::renderWave(float* out, int n, const int32_t* pitches, const int
         if (wraps)
             wraps[k] = p.wrapped;
     }
-    if (Wave != kPulse && widths && n > 0)
-        setPulseWidth(widths[n - 1]);
+    if (n > 0) {
+        setPitchIndex(pitches[n - 1]);
+        if (Wave != kPulse && widths)
+            setPulseWidth(widths[n - 1]);
+    }
     setPhase(p);
 }
 

@@ -25,7 +25,7 @@ public:
     }
     void loadPitch(int p) {
         pitch = p;
-        const PitchEntry& e = tables->pitch[p];
+        const PitchEntry& e = pitchTable[p];
         incInt = e.incInt;
         incFrac = e.incFrac;
         sawRow = e.sawRow;
@@ -42,6 +42,7 @@ public:
     // Points the oscillator at another rate's tables (sample-rate change).
     void setTables(const RateTables* newTables) {
         tables = newTables;
+        pitchTable = newTables->pitch.data();
         loadPitch(pitch);
     }
 
@@ -68,15 +69,22 @@ public:
 
     // One sample from a phase the caller holds; restart tells that the sync
     // source's wrap which counts for this sample happened.
-    float tickPhase(Phase& p, bool restart) {
+    // The table entry of pitch index p (already clamped). A caller that
+    // changes the pitch every sample reads it each time, without a branch on
+    // whether it changed, and sets the pitch itself at the end.
+    const PitchEntry& entryFor(int p) const { return pitchTable[p]; }
+
+    // One sample from a phase the caller holds, at the pitch of e; restart
+    // tells that the sync source's wrap which counts for this sample happened.
+    float tickPhase(Phase& p, const PitchEntry& e, bool restart) {
         float out;
         if (waveform == kSaw) {
             // The sawtooth, the wave of every oscillator in a new program, first.
-            out = waveAt<kSaw>(p, sawRow, parabolaRow);
+            out = waveAt<kSaw>(p, e.sawRow, e.parabolaRow);
         } else {
-            out = otherWaveAt(p);
+            out = otherWaveAt(p, e);
         }
-        step(p, incInt, incFrac);
+        step(p, e.incInt, e.incFrac);
         if (restart) {
             p.i = 0;
             p.f = 0;
@@ -85,7 +93,8 @@ public:
     }
     float tick() {
         Phase p = phase();
-        const float out = tickPhase(p, syncEnabled && syncSource->wrapped);
+        const PitchEntry e{incInt, incFrac, sawRow, parabolaRow};
+        const float out = tickPhase(p, e, syncEnabled && syncSource->wrapped);
         setPhase(p);
         return out;
     }
@@ -133,16 +142,16 @@ private:
     static constexpr int32_t kFracOne = 1 << kFracBits;
     static constexpr float kFracScale = 1.0f / 65536.0f;  // phaseFrac to the weight of the next entry
 
-    float otherWaveAt(const Phase& p) const {
+    float otherWaveAt(const Phase& p, const PitchEntry& e) const {
         switch (waveform) {
             case kPulse:
-                return waveAt<kPulse>(p, sawRow, parabolaRow);
+                return waveAt<kPulse>(p, e.sawRow, e.parabolaRow);
             case kTri:
-                return waveAt<kTri>(p, sawRow, parabolaRow);
+                return waveAt<kTri>(p, e.sawRow, e.parabolaRow);
             case kSine:
-                return waveAt<kSine>(p, sawRow, parabolaRow);
+                return waveAt<kSine>(p, e.sawRow, e.parabolaRow);
             default:
-                return waveAt<kNoise>(p, sawRow, parabolaRow);
+                return waveAt<kNoise>(p, e.sawRow, e.parabolaRow);
         }
     }
 
@@ -199,6 +208,7 @@ private:
     }
 
     const RateTables* tables;
+    const PitchEntry* pitchTable;  // tables->pitch, kPitchCount entries
     const float* rampBipolar;
     const float* sine65536;
     const int32_t* pulseOffsets;

@@ -25,7 +25,6 @@ static_assert(kStretch <= kFilterUpdateInterval);
 int32_t clampPitch(int32_t p) { return p < 0 ? 0 : (p > kMaxPitch ? kMaxPitch : p); }
 int32_t clampPulseWidth(int32_t w) { return w < 0 ? 0 : (w > kMaxPulseWidth ? kMaxPulseWidth : w); }
 float clampUnit(float s) { return clampFloat(s, -1.0f, 1.0f); }
-bool isFilterType(int type) { return type >= FilterBank::kDirty && type <= FilterBank::kBw24db; }
 
 // Truncation toward zero that a zero glide time (infinite or undefined rate)
 // cannot overflow: the bound still reaches any target in one sample.
@@ -404,10 +403,25 @@ void SynthEngine::renderVoice(float* left, float* right, int n, bool replace) {
     }
 
     // Then the oscillators, the mixer, the filter and the amplifier.
-    if (isFilterType(params.filterType))
-        renderFiltered(out);
-    else
-        renderUnfiltered(out);
+    FilterBank& f = *filters;
+    switch (params.filterType) {
+        case FilterBank::kDirty:
+            return renderFiltered(*f.dirty, out);
+        case FilterBank::kMoog:
+            return renderFiltered(*f.moog, out);
+        case FilterBank::kMoog2:
+            return renderFiltered(*f.moog2, out);
+        case FilterBank::kCh12db:
+            return renderFiltered(*f.ch12db, out);
+        case FilterBank::kX0x:
+            return renderFiltered(*f.x0x, out);
+        case FilterBank::kF8580:
+            return renderFiltered(*f.f8580, out);
+        case FilterBank::kBw24db:
+            return renderFiltered(*f.bw24db, out);
+        default:
+            return renderUnfiltered(out);  // 18. type 0 and unknown types leave the mix as it is
+    }
 }
 
 // 2.-5., and of 15. the sample where the filter's coefficients are due.
@@ -441,21 +455,34 @@ void SynthEngine::runSharedControls(int n, FilterUpdate& update) {
     }
 }
 
-// 8. glide: the note's pitch for each sample.
+// 8. glide: the note's pitch for each sample. The state is held in locals
+// for the loop: the stores into the buffer could otherwise alias it.
 void SynthEngine::runGlide(int n) {
     StretchBuffers& b = buffers;
-    for (int k = 0; k < n; ++k) {
-        if (gliding) {
-            glidePosition += glideRate;
-            int32_t pitch = glidePosition >> kGlideFractionBits;
-            if ((glideRate < 0 && pitch <= glideTarget) || (glideRate >= 0 && pitch >= glideTarget)) {
-                gliding = false;
-                pitch = glideTarget;
-            }
-            notePitch = pitch;
-        }
-        b.notePitch[k] = notePitch;
+    if (!gliding) {
+        for (int k = 0; k < n; ++k)
+            b.notePitch[k] = notePitch;
+        return;
     }
+    bool moving = true;
+    int32_t position = glidePosition;
+    int32_t pitch = notePitch;
+    const int32_t rate = glideRate;
+    const int32_t target = glideTarget;
+    for (int k = 0; k < n; ++k) {
+        if (moving) {
+            position += rate;
+            pitch = position >> kGlideFractionBits;
+            if ((rate < 0 && pitch <= target) || (rate >= 0 && pitch >= target)) {
+                moving = false;
+                pitch = target;
+            }
+        }
+        b.notePitch[k] = pitch;
+    }
+    gliding = moving;
+    glidePosition = position;
+    notePitch = pitch;
 }
 
 // 9. and 10. the HFO: its pitch follows the note; a source no slot reads
@@ -485,22 +512,27 @@ void SynthEngine::runHfo(int n) {
 void SynthEngine::runArpeggio(int n) {
     StretchBuffers& b = buffers;
     const int32_t mode = params.arpMode;
+    const int32_t coarse = params.coarse;
     if (mode < 0 || mode >= kNumArpPatterns) {
         for (int k = 0; k < n; ++k)
-            b.coarse[k] = params.coarse;
+            b.coarse[k] = coarse;
         return;
     }
     const ArpPattern& pattern = arpPatterns[mode];
+    int32_t step = arpStep;
+    int32_t countdown = arpCountdown;
     for (int k = 0; k < n; ++k) {
-        if (arpStep >= pattern.length)
-            arpStep = 0;
-        b.coarse[k] = params.coarse + pattern.offsets[arpStep];
-        arpCountdown -= 1;
-        if (arpCountdown <= 0) {
-            arpCountdown = arpStepSamples;
-            arpStep += 1;
+        if (step >= pattern.length)
+            step = 0;
+        b.coarse[k] = coarse + pattern.offsets[step];
+        countdown -= 1;
+        if (countdown <= 0) {
+            countdown = arpStepSamples;
+            step += 1;
         }
     }
+    arpStep = step;
+    arpCountdown = countdown;
 }
 
 // 3. and 7. the settings the control values start from. They change only
@@ -524,19 +556,27 @@ ModTargets SynthEngine::baseTargets() const {
     return base;
 }
 
-// 10. and 11. for the whole stretch: every control value starts from its
-// setting, and the routes that can run ahead add to it.
+// 10. and 11. for the whole stretch: the control values the voice reads
+// start from their settings, and the routes that can run ahead add to them.
 void SynthEngine::runMatrixAhead(int n, const ModTargets& base) {
     StretchBuffers& b = buffers;
     ModStretch& mod = b.mod;
-    for (int t = 0; t < kNumFloatTargets; ++t)
+    auto fill = [n](auto* values, auto setting) {
         for (int k = 0; k < n; ++k)
-            mod.f[t][k] = base.f[t];
-    for (int k = 0; k < n; ++k)
-        mod.f[kTgtCutoff][k] = b.cutoff[k];
-    for (int t = 0; t < kNumIntTargets; ++t)
-        for (int k = 0; k < n; ++k)
-            mod.i[t][k] = base.i[t];
+            values[k] = setting;
+    };
+    fill(mod.f[kTgtVolume], base.f[kTgtVolume]);
+    fill(mod.f[kTgtPanning], base.f[kTgtPanning]);
+    for (int j = 0; j < 3; ++j) {
+        fill(mod.f[kTgtOscVolume1 + j], base.f[kTgtOscVolume1 + j]);
+        fill(mod.i[kTgtOscPitch1 + j], base.i[kTgtOscPitch1 + j]);
+        if (routes.pulseWidthTouched[j])
+            fill(mod.i[kTgtPulseWidth1 + j], base.i[kTgtPulseWidth1 + j]);
+    }
+    fill(mod.i[kTgtFine], base.i[kTgtFine]);
+    for (int m = 0; m < 2; ++m)
+        if (routes.lfoDriven[m])
+            fill(mod.f[kTgtLfoSpeed1 + m], base.f[kTgtLfoSpeed1 + m]);
     if (routes.productUsed[0] && !routes.lfoDriven[0])
         for (int k = 0; k < n; ++k)
             b.product[0][k] = b.lfo[0][k] * b.modEnv[0][k];
@@ -546,21 +586,94 @@ void SynthEngine::runMatrixAhead(int n, const ModTargets& base) {
     applyRoutesOver(routes.aheadFloat, routes.aheadInt, mod, n);
 }
 
-// 10.-12. for sample k, the LFOs the slots drive: their outputs, the routes
-// into their speeds, and their speeds for the next sample.
-inline void SynthEngine::modulateSample(int k) {
+// 10.-12. the LFOs the slots drive, sample by sample: their outputs, the
+// routes into their speeds, and their speeds for the next sample. This path,
+// from an LFO's output through the slots back to its own speed, is the
+// longest chain of the controls, so everything on it stays in registers: the
+// LFOs' motion, their outputs and the speeds.
+void SynthEngine::runDrivenLfos(int n) {
     StretchBuffers& b = buffers;
-    for (int m = 0; m < 2; ++m)
-        if (routes.lfoDriven[m])
-            b.lfo[m][k] = routes.lfoOutputUsed[m] ? lfo[m]->tick() : (lfo[m]->advance(), 0.0f);
-    if (routes.lfoDriven[0] && routes.productUsed[0])
-        b.product[0][k] = b.lfo[0][k] * b.modEnv[0][k];
-    if (routes.lfoDriven[1] && routes.productUsed[1])
-        b.product[1][k] = b.lfo[1][k] * b.modEnv[1][k];
-    applyRoutesAt(routes.eachSample, b.mod, k);
-    for (int m = 0; m < 2; ++m)
-        if (routes.lfoDriven[m])
-            lfo[m]->setRate(b.mod.f[kTgtLfoSpeed1 + m][k]);
+    const ModStretch& mod = b.mod;
+    const ModRouteList& speedRoutes = routes.eachSample;
+    Lfo& lfo1 = *lfo[0];
+    Lfo& lfo2 = *lfo[1];
+    const bool driven1 = routes.lfoDriven[0];
+    const bool driven2 = routes.lfoDriven[1];
+    const bool read1 = routes.lfoOutputUsed[0];
+    const bool read2 = routes.lfoOutputUsed[1];
+    const bool product1 = driven1 && routes.productUsed[0];
+    const bool product2 = driven2 && routes.productUsed[1];
+    Lfo::Motion motion1 = lfo1.motion();
+    Lfo::Motion motion2 = lfo2.motion();
+    float rate1 = lfo1.rate;
+    float rate2 = lfo2.rate;
+
+    for (int k = 0; k < n; ++k) {
+        float out1 = 0.0f;
+        float out2 = 0.0f;
+        if (driven1) {
+            if (read1)
+                out1 = lfo1.tick(motion1);
+            else
+                Lfo::advance(motion1);
+            b.lfo[0][k] = out1;
+        }
+        if (driven2) {
+            if (read2)
+                out2 = lfo2.tick(motion2);
+            else
+                Lfo::advance(motion2);
+            b.lfo[1][k] = out2;
+        }
+        const float mEnv1xLfo1 = out1 * b.modEnv[0][k];
+        const float lfo2xMEnv2 = out2 * b.modEnv[1][k];
+        if (product1)
+            b.product[0][k] = mEnv1xLfo1;
+        if (product2)
+            b.product[1][k] = lfo2xMEnv2;
+
+        // The routes into the speeds, in slot order. A speed takes v as it is
+        // (factor 1, no bounds).
+        float speed1 = mod.f[kTgtLfoSpeed1][k];
+        float speed2 = mod.f[kTgtLfoSpeed2][k];
+        for (int a = 0; a < speedRoutes.count; ++a) {
+            const ModRoute& r = speedRoutes.routes[a];
+            float source;
+            if (r.source == kSrcLfo1 && driven1)
+                source = out1;
+            else if (r.source == kSrcLfo2 && driven2)
+                source = out2;
+            else if (r.source == kSrcMEnv1xLfo1 && driven1)
+                source = mEnv1xLfo1;
+            else if (r.source == kSrcLfo2xMEnv2 && driven2)
+                source = lfo2xMEnv2;
+            else
+                source = mod.sources[r.source][k];
+            const float v = modProduct(r, source);
+            if (r.target == kTgtLfoSpeed1)
+                speed1 = speed1 + v;
+            else
+                speed2 = speed2 + v;
+        }
+
+        // 12. the speeds act from the next sample on
+        if (driven1) {
+            rate1 = Lfo::boundedRate(speed1);
+            motion1.increment = lfo1.incrementFor(rate1);
+        }
+        if (driven2) {
+            rate2 = Lfo::boundedRate(speed2);
+            motion2.increment = lfo2.incrementFor(rate2);
+        }
+    }
+    if (driven1) {
+        lfo1.setMotion(motion1);
+        lfo1.rate = rate1;
+    }
+    if (driven2) {
+        lfo2.setMotion(motion2);
+        lfo2.rate = rate2;
+    }
 }
 
 namespace {
@@ -589,32 +702,6 @@ inline void SynthEngine::VoiceOutput::write(int k, float v, float panning) const
     }
 }
 
-namespace {
-
-// 18. one sample through the selected filter model. The type stays the same
-// for a whole stretch, so the choice costs a predicted branch.
-inline float filterSample(FilterBank& f, int type, float x) {
-    switch (type) {
-        case FilterBank::kDirty:
-            return f.dirty->processSample(x);
-        case FilterBank::kMoog:
-            return f.moog->processSample(x);
-        case FilterBank::kMoog2:
-            return f.moog2->processSample(x);
-        case FilterBank::kCh12db:
-            return f.ch12db->processSample(x);
-        case FilterBank::kX0x:
-            return f.x0x->processSample(x);
-        case FilterBank::kF8580:
-            return f.f8580->processSample(x);
-        case FilterBank::kBw24db:
-            return f.bw24db->processSample(x);
-        default:
-            return x;
-    }
-}
-}  // namespace
-
 // 10.-16. the control values of each sample: what follows the driven LFOs,
 // the gain, and the oscillators' pitches and pulse widths. The chain from a
 // driven LFO through the slots back to its speed is the longest of a sample
@@ -629,8 +716,7 @@ void SynthEngine::runControls(int n, FilterUpdate& update) {
     auto whole = [&](int target, int k) { return kModulated ? mod.i[target][k] : base.i[target]; };
 
     if (kModulated && (routes.lfoDriven[0] || routes.lfoDriven[1])) {
-        for (int k = 0; k < n; ++k)
-            modulateSample(k);
+        runDrivenLfos(n);
         applyRoutesOver(routes.afterFloat, routes.afterInt, b.mod, n);  // 11., what reads them
     }
 
@@ -658,17 +744,30 @@ void SynthEngine::runControls(int n, FilterUpdate& update) {
         }
     }
 
-    // 15. the control values the filter's coefficients are computed from
+    // 15. the control values the filter's coefficients are computed from,
+    // at the one sample that reads them
     if (update.at >= 0) {
-        update.cutoff = kModulated ? mod.f[kTgtCutoff][update.at] : b.cutoff[update.at];
-        update.resonance = value(kTgtResonance, update.at);
-        update.filterParam = value(kTgtFilterParam, update.at);
+        const int k = update.at;
+        update.cutoff = b.cutoff[k];
+        update.resonance = base.f[kTgtResonance];
+        update.filterParam = base.f[kTgtFilterParam];
+        if (kModulated && routes.filterRoutes.count > 0) {
+            b.mod.f[kTgtCutoff][k] = update.cutoff;
+            b.mod.f[kTgtResonance][k] = update.resonance;
+            b.mod.f[kTgtFilterParam][k] = update.filterParam;
+            applyFloatRoutesAt(routes.filterRoutes, b.mod, k);
+            update.cutoff = b.mod.f[kTgtCutoff][k];
+            update.resonance = b.mod.f[kTgtResonance][k];
+            update.filterParam = b.mod.f[kTgtFilterParam][k];
+        }
     }
 }
 
 // With a filter, its recursion is the longest chain of a sample: the
-// oscillators run sample by sample alongside it, so that their work overlaps it.
-void SynthEngine::renderFiltered(const VoiceOutput& out) {
+// oscillators run sample by sample alongside it, so that their work overlaps
+// it. The model is chosen once for the stretch.
+template <class Filter>
+void SynthEngine::renderFiltered(Filter& filter, const VoiceOutput& out) {
     const StretchBuffers& b = buffers;
     const int filterType = params.filterType;
     bool ring[3];
@@ -682,6 +781,7 @@ void SynthEngine::renderFiltered(const VoiceOutput& out) {
         widthEachSample[j] = routes.pulseWidthTouched[j] && osc[j]->waveform == kPulse;
         widthAtEnd[j] = routes.pulseWidthTouched[j] && osc[j]->waveform != kPulse;
     }
+    const bool anyWidthEachSample = widthEachSample[0] || widthEachSample[1] || widthEachSample[2];
     // Sync links: 1 follows 3's wrap of the sample before, 2 follows 1 and 3 follows 2.
     Oscillator& osc1 = *osc[0];
     Oscillator& osc2 = *osc[1];
@@ -695,37 +795,39 @@ void SynthEngine::renderFiltered(const VoiceOutput& out) {
 
     for (int k = 0; k < out.n; ++k) {
         // 12. the pulse widths the slots touched
-        if (widthEachSample[0])
-            osc1.setPulseWidth(b.pulseWidth[0][k]);
-        if (widthEachSample[1])
-            osc2.setPulseWidth(b.pulseWidth[1][k]);
-        if (widthEachSample[2])
-            osc3.setPulseWidth(b.pulseWidth[2][k]);
+        if (anyWidthEachSample) {
+            if (widthEachSample[0])
+                osc1.setPulseWidth(b.pulseWidth[0][k]);
+            if (widthEachSample[1])
+                osc2.setPulseWidth(b.pulseWidth[1][k]);
+            if (widthEachSample[2])
+                osc3.setPulseWidth(b.pulseWidth[2][k]);
+        }
 
         // 15. filter coefficients, every 129th sample
         if (k == out.update.at)
             filters->configure(filterType, out.update.cutoff, out.update.resonance, out.update.filterParam);
 
         // 16. oscillators
-        osc1.setPitchIndex(b.pitch[0][k]);
-        osc2.setPitchIndex(b.pitch[1][k]);
-        osc3.setPitchIndex(b.pitch[2][k]);
-        const float o1 = osc1.tickPhase(phase1, sync1 && phase3.wrapped);
-        const float o2 = osc2.tickPhase(phase2, sync2 && phase1.wrapped);
-        const float o3 = osc3.tickPhase(phase3, sync3 && phase2.wrapped);
+        const float o1 = osc1.tickPhase(phase1, osc1.entryFor(b.pitch[0][k]), sync1 && phase3.wrapped);
+        const float o2 = osc2.tickPhase(phase2, osc2.entryFor(b.pitch[1][k]), sync2 && phase1.wrapped);
+        const float o3 = osc3.tickPhase(phase3, osc3.entryFor(b.pitch[2][k]), sync3 && phase2.wrapped);
 
         // 17.-20.
         const float volume[3] = {b.oscVolume[0][k], b.oscVolume[1][k], b.oscVolume[2][k]};
-        const float x = filterSample(*filters, filterType, mixOscillators(o1, o2, o3, ring, volume));
+        const float x = filter.processSample(mixOscillators(o1, o2, o3, ring, volume));
         out.write(k, b.gain[k] * x, b.panning[k]);
     }
     osc1.setPhase(phase1);
     osc2.setPhase(phase2);
     osc3.setPhase(phase3);
-    if (out.n > 0)
-        for (int j = 0; j < 3; ++j)
+    if (out.n > 0) {
+        for (int j = 0; j < 3; ++j) {
+            osc[j]->setPitchIndex(b.pitch[j][out.n - 1]);
             if (widthAtEnd[j])
                 osc[j]->setPulseWidth(b.pulseWidth[j][out.n - 1]);
+        }
+    }
 }
 
 // Without a filter nothing waits on a long chain: each oscillator runs over

@@ -182,10 +182,11 @@ private:
     void runArpeggio(int n);
     ModTargets baseTargets() const;
     void runMatrixAhead(int n, const ModTargets& base);
-    void modulateSample(int k);
+    void runDrivenLfos(int n);
     template <bool kModulated>
     void runControls(int n, FilterUpdate& update);
-    void renderFiltered(const VoiceOutput& out);
+    template <class Filter>
+    void renderFiltered(Filter& filter, const VoiceOutput& out);
     void renderUnfiltered(const VoiceOutput& out);
     void renderOscillators(int n);
 

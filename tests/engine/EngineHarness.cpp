@@ -40,14 +40,12 @@ VstEvents* EventBlock::get() {
     storage.assign(sizeof(VstEvents) + sizeof(VstEvent*) * slots, 0);
     auto* list = reinterpret_cast<VstEvents*>(storage.data());
     list->numEvents = (VstInt32)order.size();
-    for (size_t n = 0; n < order.size(); ++n)
-        list->events[n] = order[n];
+    for (size_t n = 0; n < order.size(); ++n) list->events[n] = order[n];
     return list;
 }
 
 Voice::Voice(float rate) : synth(std::make_unique<COstrelSynth>(fakeHost)) {
-    if (rate != 44100.0f)
-        synth->setSampleRate(rate);
+    if (rate != 44100.0f) synth->setSampleRate(rate);
     synth->resume();
 }
 
@@ -58,8 +56,7 @@ void Voice::set(int index, float hostValue) {
 
 void Voice::send(const std::vector<Midi>& events) {
     EventBlock block;
-    for (const Midi& m : events)
-        block.midi(m.status, m.data1, m.data2, m.delta);
+    for (const Midi& m : events) block.midi(m.status, m.data1, m.data2, m.delta);
     send(block);
 }
 
@@ -69,8 +66,7 @@ std::vector<float> Voice::render(int frames, std::vector<float>* right) {
     std::vector<float> left((size_t)frames, 12345.0f), other((size_t)frames, 12345.0f);
     float* outs[2] = {left.data(), other.data()};
     synth->processReplacing(nullptr, outs, frames);
-    if (right)
-        *right = std::move(other);
+    if (right) *right = std::move(other);
     return left;
 }
 
@@ -105,11 +101,9 @@ void fft(std::vector<std::complex<double>>& a) {
     const size_t n = a.size();
     for (size_t i = 1, j = 0; i < n; ++i) {
         size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
+        for (; j & bit; bit >>= 1) j ^= bit;
         j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
+        if (i < j) std::swap(a[i], a[j]);
     }
     for (size_t len = 2; len <= n; len <<= 1) {
         const std::complex<double> w = std::polar(1.0, -2.0 * M_PI / (double)len);
@@ -137,8 +131,7 @@ std::vector<double> windowedSpectrum(const float* x, size_t n) {
     }
     fft(a);
     std::vector<double> mag(n / 2 + 1);
-    for (size_t k = 0; k <= n / 2; ++k)
-        mag[k] = 2.0 * std::abs(a[k]) / gain;
+    for (size_t k = 0; k <= n / 2; ++k) mag[k] = 2.0 * std::abs(a[k]) / gain;
     return mag;
 }
 
@@ -148,14 +141,12 @@ double crossingFrequency(const std::vector<float>& v, size_t from, double rate) 
     for (size_t i = from + 1; i < v.size(); ++i) {
         if (v[i - 1] < 0.0f && v[i] >= 0.0f) {
             const double t = (double)(i - 1) + (double)(-v[i - 1]) / ((double)v[i] - (double)v[i - 1]);
-            if (count == 0)
-                first = t;
+            if (count == 0) first = t;
             last = t;
             ++count;
         }
     }
-    if (count < 2)
-        return 0.0;
+    if (count < 2) return 0.0;
     return (double)(count - 1) * rate / (last - first);
 }
 

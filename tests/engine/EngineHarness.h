@@ -14,8 +14,7 @@
 namespace ostrel::enginetest {
 
 // Answers 2400 to audioMasterVersion and 0 to everything else.
-VstIntPtr VSTCALLBACK fakeHost(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                               float opt);
+VstIntPtr VSTCALLBACK fakeHost(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
 
 struct Midi {
     int status;

@@ -62,13 +62,11 @@ struct Shape {
 Shape measure(Envelope& e, int held) {
     std::vector<float> on;
     e.gateOn();
-    for (int n = 0; n < held; ++n)
-        on.push_back(e.tick());
+    for (int n = 0; n < held; ++n) on.push_back(e.tick());
     Shape s;
     s.first = on[0];
     size_t i = 0;
-    while (i < on.size() && on[i] < 1.0f)
-        ++i;
+    while (i < on.size() && on[i] < 1.0f) ++i;
     s.attack = (int)i + 1;
     while (i < on.size() && on[i] == 1.0f) {
         ++s.ones;
@@ -76,15 +74,13 @@ Shape measure(Envelope& e, int held) {
     }
     const float sustain = on.back();
     const size_t decayStart = i;
-    while (i < on.size() && on[i] != sustain)
-        ++i;
+    while (i < on.size() && on[i] != sustain) ++i;
     s.decay = (int)(i - decayStart) + 1;
     e.gateOff();
     int n = 0;
     for (;;) {
         ++n;
-        if (e.tick() == 0.0f || n > 10000000)
-            break;
+        if (e.tick() == 0.0f || n > 10000000) break;
     }
     s.release = n;
     return s;
@@ -115,16 +111,16 @@ TEST_P(EnvelopeShape, StagesLastTheirFullScaleFraction) {
     EXPECT_NEAR(s.first, 1.0f / (float)c.attackSamples, 1e-6f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Times, EnvelopeShape,
-    ::testing::Values(
-        // decay 0.25 s to 0.5: half of 11026; release 0.4 s from 0.5: half of 17640
-        ShapeCase{"HalfDecayHalfRelease", 0.01f, 0.0f, 0.25f, 0.5f, 0.4f, 442, 2, 5513, 8820},
-        ShapeCase{"ZeroAttackIs5ms", 0.0f, 0.0f, 0.25f, 0.5f, 0.4f, 221, 2, 5513, 8820},
-        ShapeCase{"HoldCountsItsSamples", 0.01f, 0.02f, 0.1f, 0.0f, 0.1f, 442, 883, 4410, 1},
-        ShapeCase{"TheProgramDefault", 0.01f, 0.02f, 0.23f, 0.75f, 0.5f, 442, 883, 2536, 16538},
-        ShapeCase{"LongReleaseFromHighSustain", 0.1f, 0.0f, 1.0f, 0.9f, 1.0f, 4410, 2, 4410, 39690}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Times, EnvelopeShape,
+                         ::testing::Values(
+                             // decay 0.25 s to 0.5: half of 11026; release 0.4 s from 0.5: half of 17640
+                             ShapeCase{"HalfDecayHalfRelease", 0.01f, 0.0f, 0.25f, 0.5f, 0.4f, 442, 2, 5513, 8820},
+                             ShapeCase{"ZeroAttackIs5ms", 0.0f, 0.0f, 0.25f, 0.5f, 0.4f, 221, 2, 5513, 8820},
+                             ShapeCase{"HoldCountsItsSamples", 0.01f, 0.02f, 0.1f, 0.0f, 0.1f, 442, 883, 4410, 1},
+                             ShapeCase{"TheProgramDefault", 0.01f, 0.02f, 0.23f, 0.75f, 0.5f, 442, 883, 2536, 16538},
+                             ShapeCase{"LongReleaseFromHighSustain", 0.1f, 0.0f, 1.0f, 0.9f, 1.0f, 4410, 2, 4410,
+                                       39690}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Envelope, ZeroLengthStagesPassOnTheirEntrySample) {
     const DspContext ctx = contextAt(44100.0f);
@@ -132,12 +128,10 @@ TEST(Envelope, ZeroLengthStagesPassOnTheirEntrySample) {
     e.setTimes(0.01f, 0.0f, 0.0f, 0.3f, 0.0f);
     e.gateOn();
     std::vector<float> v;
-    for (int n = 0; n < 500; ++n)
-        v.push_back(e.tick());
+    for (int n = 0; n < 500; ++n) v.push_back(e.tick());
     // The attack's last sample, one hold sample, then the sustain level at once.
     size_t top = 0;
-    while (top + 2 < v.size() && v[top] < 1.0f)
-        ++top;
+    while (top + 2 < v.size() && v[top] < 1.0f) ++top;
     EXPECT_NEAR((double)top, 441.0, 1.0);
     EXPECT_EQ(v[top + 1], 1.0f);
     EXPECT_EQ(v[top + 2], 0.3f);
@@ -153,8 +147,7 @@ protected:
     Envelope e{&ctx};
     void SetUp() override { e.setTimes(0.01f, 0.0f, 0.25f, 0.5f, 0.4f); }
     void run(int n) {
-        for (int k = 0; k < n; ++k)
-            e.tick();
+        for (int k = 0; k < n; ++k) e.tick();
     }
 };
 
@@ -197,16 +190,14 @@ TEST_F(RunningEnvelope, GateOffDuringTheAttackReleasesFromTheLevelReached) {
     e.gateOff();
     EXPECT_NEAR(e.tick(), reached - 1.0f / 17640.0f, 1e-6f);
     int n = 1;
-    while (e.tick() != 0.0f && n < 100000)
-        ++n;
+    while (e.tick() != 0.0f && n < 100000) ++n;
     EXPECT_NEAR(n + 1, reached * 17640.0f, 2.0f);
     EXPECT_EQ(e.stage, Envelope::kIdle);
 }
 
 TEST_F(RunningEnvelope, GateOffWhileIdleStaysIdle) {
     e.gateOff();
-    for (int n = 0; n < 100; ++n)
-        ASSERT_EQ(e.tick(), 0.0f);
+    for (int n = 0; n < 100; ++n) ASSERT_EQ(e.tick(), 0.0f);
     EXPECT_EQ(e.stage, Envelope::kIdle);
 }
 
@@ -219,8 +210,7 @@ TEST_F(RunningEnvelope, RetriggerAttacksFromTheCurrentLevel) {
     ASSERT_NEAR(from, 0.3f, 1e-3f);
     e.gateOn();
     int n = 0;
-    while (e.tick() < 1.0f && n < 100000)
-        ++n;
+    while (e.tick() < 1.0f && n < 100000) ++n;
     EXPECT_NEAR(n + 1, (1.0f - from) * 442.0f, 1.0f);
 }
 

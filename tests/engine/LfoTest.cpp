@@ -26,8 +26,7 @@ protected:
         while (v.size() < 1000000) {
             const int before = lfo.phase;
             v.push_back(lfo.tick());
-            if (lfo.phase < before)
-                break;
+            if (lfo.phase < before) break;
         }
         return v;
     }
@@ -141,8 +140,8 @@ TEST_P(LfoShape, ValueAtAPhase) {
 INSTANTIATE_TEST_SUITE_P(Waves, LfoShape,
                          ::testing::Values(ShapeCase{0, 16384, -0.5f}, ShapeCase{0, 49152, 0.5f},
                                            ShapeCase{2, 16384, 0.0f}, ShapeCase{2, 32768, 32767.0f / 32768.0f},
-                                           ShapeCase{2, 49152, -1.0f / 32768.0f},
-                                           ShapeCase{3, 16384, 1.0f}, ShapeCase{3, 49152, -1.0f}));
+                                           ShapeCase{2, 49152, -1.0f / 32768.0f}, ShapeCase{3, 16384, 1.0f},
+                                           ShapeCase{3, 49152, -1.0f}));
 
 TEST_F(LfoTest, NoiseStepsOncePerCycle) {
     const std::vector<int>& values = noiseSequence();
@@ -152,8 +151,7 @@ TEST_F(LfoTest, NoiseStepsOncePerCycle) {
     for (int n = 0; n < 1000000 && cycles.size() <= values.size(); ++n) {
         const int before = lfo.phase;
         cycles.back().insert(lfo.tick());
-        if (lfo.phase < before)
-            cycles.emplace_back();
+        if (lfo.phase < before) cycles.emplace_back();
     }
     ASSERT_GT(cycles.size(), values.size());
     for (size_t c = 0; c < values.size(); ++c) {

@@ -70,8 +70,7 @@ TEST(ModMatrix, SlotsWithoutASourceLeaveTheValuesAlone) {
     slots[2] = slot(0, kDstCutoff, 100.0f, 100.0f);
     slots[7] = slot(0, kDstPw1, -100.0f, 100.0f);
     Sources src;
-    for (float& x : src.v)
-        x = 1.0f;
+    for (float& x : src.v) x = 1.0f;
     ControlValues cv = baseValues();
     applyModulation(slots, src.v.data(), 22050.0f, cv);
     EXPECT_TRUE(sameValues(cv, baseValues()));
@@ -96,10 +95,8 @@ TEST_P(EachDestination, MovesOnlyItsValue) {
     GetParam().expect(expected);
     EXPECT_TRUE(sameValues(cv, expected));
     const int d = GetParam().destination;
-    for (int j = 0; j < 3; ++j)
-        EXPECT_EQ(cv.pulseWidthChanged[j], d == kDstPw1 + j) << "pulse width " << j;
-    for (int k = 0; k < 2; ++k)
-        EXPECT_EQ(cv.lfoSpeedChanged[k], d == kDstLfo1Speed + k) << "LFO speed " << k;
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(cv.pulseWidthChanged[j], d == kDstPw1 + j) << "pulse width " << j;
+    for (int k = 0; k < 2; ++k) EXPECT_EQ(cv.lfoSpeedChanged[k], d == kDstLfo1Speed + k) << "LFO speed " << k;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Cutoffs, VelocityToCutoff,
 
 TEST(ModMatrix, EachSlotClampsBeforeTheNextAdds) {
     ModSlot slots[kNumModSlots];
-    slots[0] = slot(kSrcCtrl1, kDstPan, 80.0f, 10.0f);    // +0.8 on 0.5: held at 1.0
-    slots[1] = slot(kSrcCtrl1, kDstPan, -50.0f, 10.0f);   // -0.5 from 1.0
+    slots[0] = slot(kSrcCtrl1, kDstPan, 80.0f, 10.0f);   // +0.8 on 0.5: held at 1.0
+    slots[1] = slot(kSrcCtrl1, kDstPan, -50.0f, 10.0f);  // -0.5 from 1.0
     ControlValues cv = baseValues();
     applyModulation(slots, Sources().with(kSrcCtrl1, 1.0f).v.data(), 22050.0f, cv);
     EXPECT_EQ(cv.panning, 0.5f);
@@ -243,11 +240,9 @@ class DamagedSlot : public ::testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DamagedSlot, ContributesNothing) {
     ModSlot slots[kNumModSlots];
-    for (ModSlot& s : slots)
-        s = slot(GetParam().source, GetParam().destination, 100.0f, 100.0f);
+    for (ModSlot& s : slots) s = slot(GetParam().source, GetParam().destination, 100.0f, 100.0f);
     Sources src;
-    for (float& x : src.v)
-        x = 1.0f;
+    for (float& x : src.v) x = 1.0f;
     ControlValues cv = baseValues();
     applyModulation(slots, src.v.data(), 22050.0f, cv);
     EXPECT_TRUE(sameValues(cv, baseValues()));

@@ -15,8 +15,8 @@ namespace {
 
 TEST(ModulationRouting, LfoOnPitchMovesTheThreeOscillatorsButNotTheHfo) {
     Voice v;
-    v.set(49, 0.2f);              // LFO 1 at 10 Hz
-    v.set(50, stepped(3, 4));     // sine
+    v.set(49, 0.2f);           // LFO 1 at 10 Hz
+    v.set(50, stepped(3, 4));  // sine
     v.route(1, kSrcLfo1, kDstPitch, 12, 100);
     v.send({{0x90, 69, 100, 0}});
     const int base[4] = {7200, 8400, 6000, 7200};
@@ -38,19 +38,18 @@ TEST(ModulationRouting, LfoOnPitchMovesTheThreeOscillatorsButNotTheHfo) {
 
 TEST(ModulationRouting, PitchPastTheRangeHoldsAtItsEnds) {
     Voice v;
-    v.route(1, kSrcVelocity, kDstPitch1, 100, 100);  // +10000 cents
+    v.route(1, kSrcVelocity, kDstPitch1, 100, 100);   // +10000 cents
     v.route(2, kSrcVelocity, kDstPitch3, -100, 100);  // -10000 cents
     v.send({{0x90, 100, 127, 0}});
     v.render(3000);  // velocity ramp settled at 1.0
     EXPECT_EQ(v.engine().osc[0]->pitch, 14399);
     EXPECT_EQ(v.engine().osc[2]->pitch, 0);
-    for (float x : v.render(1000))
-        ASSERT_TRUE(std::isfinite(x));
+    for (float x : v.render(1000)) ASSERT_TRUE(std::isfinite(x));
 }
 
 TEST(ModulationRouting, PulseWidthIsHeldAt65535WhenApplied) {
     Voice v;
-    v.set(16, 60000.0f / 65536.0f);  // Pw 1
+    v.set(16, 60000.0f / 65536.0f);              // Pw 1
     v.route(1, kSrcVelocity, kDstPw1, 100, 16);  // 1600 x 6.5536: about +10486
     v.send({{0x90, 69, 127, 0}});
     v.render(3000);
@@ -88,12 +87,12 @@ TEST_P(LfoSpeedToZero, RunsAtTheSlowestRate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, LfoSpeedToZero,
-                         ::testing::Values(SpeedCase{-1, 1},      // exactly 0 Hz
+                         ::testing::Values(SpeedCase{-1, 1},        // exactly 0 Hz
                                            SpeedCase{-100, 100}));  // far below
 
 TEST(ModulationRouting, ModulatedLfoSpeedShowsInItsRate) {
     Voice v;
-    v.set(49, 0.02f);  // 1 Hz
+    v.set(49, 0.02f);                                // 1 Hz
     v.route(1, kSrcVelocity, kDstLfo1Speed, 10, 1);  // +10 Hz at velocity 127
     v.send({{0x90, 69, 127, 0}});
     v.render(3000);
@@ -154,10 +153,8 @@ void expectedOutput(const SynthParams& p, int destination, float& left, float& r
     const float delta = 100.0f * 0.001f;
     float volume = p.volume, pan = p.panning;
     float oscVolume[3] = {p.oscParams[0].volume, p.oscParams[1].volume, p.oscParams[2].volume};
-    if (destination == kDstVolume)
-        volume = volume + delta;
-    if (destination == kDstPan)
-        pan = pan + delta;
+    if (destination == kDstVolume) volume = volume + delta;
+    if (destination == kDstPan) pan = pan + delta;
     if (destination >= kDstVol1 && destination <= kDstVol3)
         oscVolume[destination - kDstVol1] = oscVolume[destination - kDstVol1] + delta;
     float sum = 0.0f;
@@ -185,8 +182,7 @@ TEST_P(EachDestinationInTheVoice, ReachesItsObject) {
         v.set(17 + 7 * j, volumes[j] / 5.0f);
     }
     v.set(37, 1.0f);
-    if (c.destination >= 0)
-        v.route(1, kSrcVelocity, c.destination, 10, 10);
+    if (c.destination >= 0) v.route(1, kSrcVelocity, c.destination, 10, 10);
     v.send({{0x90, 69, 127, 0}});
     v.render(3000);  // velocity ramp and envelope settled
     std::vector<float> right;
@@ -198,12 +194,9 @@ TEST_P(EachDestinationInTheVoice, ReachesItsObject) {
         ASSERT_EQ(right[i], expectedRight) << "sample " << i;
     }
     const SynthEngine& e = v.engine();
-    for (int j = 0; j < 4; ++j)
-        EXPECT_EQ(e.osc[j]->pitch, c.pitches[j]) << "oscillator " << j + 1;
-    for (int j = 0; j < 3; ++j)
-        EXPECT_EQ(e.osc[j]->pulseWidth, 0) << "oscillator " << j + 1;
-    for (int k = 0; k < 2; ++k)
-        EXPECT_EQ(e.lfo[k]->rate, c.lfoRates[k]) << "LFO " << k + 1;
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(e.osc[j]->pitch, c.pitches[j]) << "oscillator " << j + 1;
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(e.osc[j]->pulseWidth, 0) << "oscillator " << j + 1;
+    for (int k = 0; k < 2; ++k) EXPECT_EQ(e.lfo[k]->rate, c.lfoRates[k]) << "LFO " << k + 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -241,12 +234,9 @@ std::vector<float> renderWith(const EquivalenceCase& c, const std::vector<Settin
     Voice v;
     v.set(59, stepped(1, 4));  // HFO pulse
     v.set(60, 0.0f);           // of width 0
-    for (const Setting& s : c.common)
-        v.set(s.index, s.value);
-    for (const Setting& s : own)
-        v.set(s.index, s.value);
-    if (slot)
-        v.route(1, kSrcHfo, c.destination, c.amount, c.multiplier);
+    for (const Setting& s : c.common) v.set(s.index, s.value);
+    for (const Setting& s : own) v.set(s.index, s.value);
+    if (slot) v.route(1, kSrcHfo, c.destination, c.amount, c.multiplier);
     v.render(500);  // a cutoff change ramps even with no note
     v.send({{0x90, 69, 100, 0}});
     std::vector<float> right;
@@ -305,14 +295,12 @@ TEST_P(ClampBetweenSlots, SecondSlotStartsFromTheLimit) {
         v.set(17, 0.1f);  // oscillator 1 at volume 0.5
         v.set(59, stepped(1, 4));
         v.set(60, 0.0f);
-        for (const Setting& s : c.common)
-            v.set(s.index, s.value);
+        for (const Setting& s : c.common) v.set(s.index, s.value);
         if (slots) {
             v.route(1, kSrcHfo, c.destination, c.amount1, c.multiplier1);
             v.route(2, kSrcHfo, c.destination, c.amount2, c.multiplier2);
         } else {
-            for (const Setting& s : c.a)
-                v.set(s.index, s.value);
+            for (const Setting& s : c.a) v.set(s.index, s.value);
         }
         v.render(500);  // cutoff ramps settle
         v.send({{0x90, 69, 100, 0}});
@@ -326,16 +314,16 @@ TEST_P(ClampBetweenSlots, SecondSlotStartsFromTheLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Destinations, ClampBetweenSlots,
-    ::testing::Values(ClampCase{"PanHeldAtOne", kDstPan, -80, 10, 50, 10, {}},             // 1.3 -> 1.0 -> 0.5
-                      ClampCase{"PanHeldAtZero", kDstPan, 80, 10, -25, 10, {{2, 0.25f}}},  // -0.3 -> 0 -> 0.25
-                      ClampCase{"VolumeHeldAtZero", kDstVolume, 100, 100, -50, 10, {{1, 0.1f}}},  // 0 -> 0.5
-                      ClampCase{"Vol1HeldAtZero", kDstVol1, 100, 100, -50, 10, {{17, 0.1f}}},
-                      // Moog: 22050 + 10000 -> 22050 -> 19845; 4410 - 10000 -> 0 -> 2205
-                      ClampCase{"CutoffHeldAtNyquist", kDstCutoff, -100, 100, 45, 49, {{7, 0.9f}}, {{5, 0.25f}}},
-                      ClampCase{"CutoffHeldAtZero", kDstCutoff, 100, 100, -45, 49, {{7, 0.1f}}, {{5, 0.25f}, {7, 0.2f}}},
-                      // x0x: 0 - 10 -> -1 -> -0.5
-                      ClampCase{"FParamHeldAtMinusOne", kDstFilterParam, 100, 100, -50, 10, {{93, 0.25f}},
-                                {{5, 0.625f}}}),
+    ::testing::Values(
+        ClampCase{"PanHeldAtOne", kDstPan, -80, 10, 50, 10, {}},                    // 1.3 -> 1.0 -> 0.5
+        ClampCase{"PanHeldAtZero", kDstPan, 80, 10, -25, 10, {{2, 0.25f}}},         // -0.3 -> 0 -> 0.25
+        ClampCase{"VolumeHeldAtZero", kDstVolume, 100, 100, -50, 10, {{1, 0.1f}}},  // 0 -> 0.5
+        ClampCase{"Vol1HeldAtZero", kDstVol1, 100, 100, -50, 10, {{17, 0.1f}}},
+        // Moog: 22050 + 10000 -> 22050 -> 19845; 4410 - 10000 -> 0 -> 2205
+        ClampCase{"CutoffHeldAtNyquist", kDstCutoff, -100, 100, 45, 49, {{7, 0.9f}}, {{5, 0.25f}}},
+        ClampCase{"CutoffHeldAtZero", kDstCutoff, 100, 100, -45, 49, {{7, 0.1f}}, {{5, 0.25f}, {7, 0.2f}}},
+        // x0x: 0 - 10 -> -1 -> -0.5
+        ClampCase{"FParamHeldAtMinusOne", kDstFilterParam, 100, 100, -50, 10, {{93, 0.25f}}, {{5, 0.625f}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A pulse-width slot moves that oscillator's width by round(100 x 6.5536).

@@ -51,39 +51,38 @@ TEST_P(NoteSequence, FollowsTheLastNote) {
         for (int k = 0; k < 3; ++k)
             EXPECT_TRUE(matches(*v.engine().env[k], s.gate))
                 << "envelope " << k << " in stage " << v.engine().env[k]->stage << " after step " << n;
-        if (s.gate == Gate::Released)
-            EXPECT_EQ(v.engine().env[0]->stage, Envelope::kRelease) << "after step " << n;
+        if (s.gate == Gate::Released) EXPECT_EQ(v.engine().env[0]->stage, Envelope::kRelease) << "after step " << n;
         ++n;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, NoteSequence,
-    ::testing::Values(
-        NoteCase{"LastNotePriority",
-                 {{{0x90, 60, 100, 0}, 60, Gate::Held},
-                  {{0x90, 64, 100, 0}, 64, Gate::Held},
-                  {{0x80, 60, 0, 0}, 64, Gate::Held},
-                  {{0x80, 64, 0, 0}, 64, Gate::Released}}},
-        NoteCase{"VelocityZeroIsANoteOff", {{{0x90, 60, 100, 0}, 60, Gate::Held}, {{0x90, 60, 0, 0}, 60, Gate::Released}}},
-        NoteCase{"VelocityZeroForAnotherNoteDoesNothing",
-                 {{{0x90, 60, 100, 0}, 60, Gate::Held}, {{0x90, 61, 0, 0}, 60, Gate::Held}}},
-        NoteCase{"NoteOffForAnotherNoteDoesNothing",
-                 {{{0x90, 60, 100, 0}, 60, Gate::Held},
-                  {{0x80, 59, 0, 0}, 60, Gate::Held},
-                  {{0x80, 60, 64, 0}, 60, Gate::Released}}},
-        NoteCase{"NothingBeforeTheFirstNote",
-                 {{{0x90, 60, 0, 0}, -1, Gate::Idle}, {{0x80, 60, 0, 0}, -1, Gate::Idle}}},
-        NoteCase{"ANewNoteRetakesAReleasedVoice",
-                 {{{0x90, 60, 100, 0}, 60, Gate::Held},
-                  {{0x80, 60, 0, 0}, 60, Gate::Released},
-                  {{0x90, 62, 100, 0}, 62, Gate::Held}}},
-        NoteCase{"UnknownMessagesDoNothing",
-                 {{{0x90, 60, 100, 0}, 60, Gate::Held},
-                  {{0xA0, 60, 10, 0}, 60, Gate::Held},
-                  {{0xD0, 20, 0, 0}, 60, Gate::Held},
-                  {{0xE0, 0, 64, 0}, 60, Gate::Held},
-                  {{0xB0, 2, 127, 0}, 60, Gate::Held}}}),
+    ::testing::Values(NoteCase{"LastNotePriority",
+                               {{{0x90, 60, 100, 0}, 60, Gate::Held},
+                                {{0x90, 64, 100, 0}, 64, Gate::Held},
+                                {{0x80, 60, 0, 0}, 64, Gate::Held},
+                                {{0x80, 64, 0, 0}, 64, Gate::Released}}},
+                      NoteCase{"VelocityZeroIsANoteOff",
+                               {{{0x90, 60, 100, 0}, 60, Gate::Held}, {{0x90, 60, 0, 0}, 60, Gate::Released}}},
+                      NoteCase{"VelocityZeroForAnotherNoteDoesNothing",
+                               {{{0x90, 60, 100, 0}, 60, Gate::Held}, {{0x90, 61, 0, 0}, 60, Gate::Held}}},
+                      NoteCase{"NoteOffForAnotherNoteDoesNothing",
+                               {{{0x90, 60, 100, 0}, 60, Gate::Held},
+                                {{0x80, 59, 0, 0}, 60, Gate::Held},
+                                {{0x80, 60, 64, 0}, 60, Gate::Released}}},
+                      NoteCase{"NothingBeforeTheFirstNote",
+                               {{{0x90, 60, 0, 0}, -1, Gate::Idle}, {{0x80, 60, 0, 0}, -1, Gate::Idle}}},
+                      NoteCase{"ANewNoteRetakesAReleasedVoice",
+                               {{{0x90, 60, 100, 0}, 60, Gate::Held},
+                                {{0x80, 60, 0, 0}, 60, Gate::Released},
+                                {{0x90, 62, 100, 0}, 62, Gate::Held}}},
+                      NoteCase{"UnknownMessagesDoNothing",
+                               {{{0x90, 60, 100, 0}, 60, Gate::Held},
+                                {{0xA0, 60, 10, 0}, 60, Gate::Held},
+                                {{0xD0, 20, 0, 0}, 60, Gate::Held},
+                                {{0xE0, 0, 64, 0}, 60, Gate::Held},
+                                {{0xB0, 2, 127, 0}, 60, Gate::Held}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- glide
@@ -196,8 +195,8 @@ TEST_P(InstantGlide, ZeroGlideSamplesReachTheTargetOnTheFirstSample) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Intervals, InstantGlide,
-                         ::testing::Values(InstantGlideCase{60, 72}, InstantGlideCase{72, 60},
-                                           InstantGlideCase{64, 64}, InstantGlideCase{0, 127}));
+                         ::testing::Values(InstantGlideCase{60, 72}, InstantGlideCase{72, 60}, InstantGlideCase{64, 64},
+                                           InstantGlideCase{0, 127}));
 
 struct SustainPedalCase {
     int value;
@@ -298,8 +297,7 @@ TEST_P(MappedController, SetsItsParameterToValueOver127) {
         v.send({{0xB0, GetParam().controller, value, 0}});
         v.render(4);
         // The cutoff reads back in steps of a thousandth.
-        EXPECT_NEAR(v.plugin().getParameter(GetParam().parameter), value / 127.0f, 0.0011f)
-            << "value " << value;
+        EXPECT_NEAR(v.plugin().getParameter(GetParam().parameter), value / 127.0f, 0.0011f) << "value " << value;
     }
 }
 
@@ -313,7 +311,7 @@ TEST(Controllers, VolumeControllerActsOnTheSound) {
     v.useEnvelopeProbe();
     v.send({{0x90, 60, 100, 0}});
     const float before = v.render(5000).back();  // sustaining
-    v.send({{0xB0, 7, 127, 0}});  // volume 5
+    v.send({{0xB0, 7, 127, 0}});                 // volume 5
     const float after = v.render(1).back();
     EXPECT_FLOAT_EQ(after / before, 5.0f);
 }
@@ -386,8 +384,7 @@ TEST(Arpeggio, SpeedZeroAdvancesEverySample) {
 TEST(Arpeggio, OffLeavesThePitchAlone) {
     Voice v;
     v.send({{0x90, 60, 100, 0}});
-    for (double x : arpOffsets(v, 500, 6300))
-        ASSERT_EQ(x, 0.0);
+    for (double x : arpOffsets(v, 500, 6300)) ASSERT_EQ(x, 0.0);
 }
 
 TEST(Arpeggio, APatternChangeMidCycleRestartsAtStepZero) {
@@ -396,8 +393,7 @@ TEST(Arpeggio, APatternChangeMidCycleRestartsAtStepZero) {
     v.set(12, 1.0f / 500.0f);
     v.send({{0x90, 60, 100, 0}});
     int guard = 0;
-    while (v.engine().arpStep != 3 && ++guard < 1000)
-        v.render(1);
+    while (v.engine().arpStep != 3 && ++guard < 1000) v.render(1);
     ASSERT_EQ(v.engine().arpStep, 3) << "the next MinOct sample would play +12";
     v.set(11, stepped(2, 8));  // Major: length 3
     const std::vector<ValueRun> runs = runsOf(arpOffsets(v, 44 * 3, 6300));
@@ -452,27 +448,25 @@ TEST_P(SourceRamp, ReachesItsTargetIn50ms) {
     v.renderEach(c.samples + 200, [&](int) { path.push_back(ramp.current); });
     EXPECT_EQ(ramp.target, c.to);
     size_t reached = 0;
-    while (reached < path.size() && path[reached] != (double)c.to)
-        ++reached;
+    while (reached < path.size() && path[reached] != (double)c.to) ++reached;
     ASSERT_LT(reached, path.size()) << "the ramp never arrived";
     EXPECT_NEAR((double)reached + 1, (double)c.samples, 1.0);
     // Straight, not exponential: halfway in half the time.
     EXPECT_NEAR(path[c.samples / 2 - 1], (c.from + c.to) / 2.0, 0.001 * std::fabs(c.to - c.from) + 1e-6);
-    for (size_t n = reached; n < path.size(); ++n)
-        ASSERT_EQ(path[n], (double)c.to);
+    for (size_t n = reached; n < path.size(); ++n) ASSERT_EQ(path[n], (double)c.to);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ramps, SourceRamp,
-    ::testing::Values(RampCase{"Ctrl1At0", {}, {0xB0, 1, 0, 0}, false, 0.0f, -1.0f},
-                      RampCase{"Ctrl1At127", {}, {0xB0, 1, 127, 0}, false, 0.0f, 0.984375f},
-                      RampCase{"Ctrl1At64", {{0xB0, 1, 0, 0}}, {0xB0, 1, 64, 0}, false, -1.0f, 0.0f},
-                      RampCase{"Ctrl1DuringANote", {{0x90, 60, 100, 0}}, {0xB0, 1, 127, 0}, false, 0.0f, 0.984375f},
-                      RampCase{"Velocity127Then64", {{0x90, 60, 127, 0}}, {0x90, 62, 64, 0}, true, 1.0f,
-                               64.0f / 127.0f},
-                      RampCase{"Ctrl1At48000", {}, {0xB0, 1, 0, 0}, false, 0.0f, -1.0f, 48000.0f, 2400},
-                      RampCase{"VelocityAt48000", {{0x90, 60, 127, 0}}, {0x90, 62, 64, 0}, true, 1.0f, 64.0f / 127.0f,
-                               48000.0f, 2400}),
+    ::testing::Values(
+        RampCase{"Ctrl1At0", {}, {0xB0, 1, 0, 0}, false, 0.0f, -1.0f},
+        RampCase{"Ctrl1At127", {}, {0xB0, 1, 127, 0}, false, 0.0f, 0.984375f},
+        RampCase{"Ctrl1At64", {{0xB0, 1, 0, 0}}, {0xB0, 1, 64, 0}, false, -1.0f, 0.0f},
+        RampCase{"Ctrl1DuringANote", {{0x90, 60, 100, 0}}, {0xB0, 1, 127, 0}, false, 0.0f, 0.984375f},
+        RampCase{"Velocity127Then64", {{0x90, 60, 127, 0}}, {0x90, 62, 64, 0}, true, 1.0f, 64.0f / 127.0f},
+        RampCase{"Ctrl1At48000", {}, {0xB0, 1, 0, 0}, false, 0.0f, -1.0f, 48000.0f, 2400},
+        RampCase{
+            "VelocityAt48000", {{0x90, 60, 127, 0}}, {0x90, 62, 64, 0}, true, 1.0f, 64.0f / 127.0f, 48000.0f, 2400}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Ramps, SameTargetDoesNotMove) {
@@ -492,10 +486,8 @@ TEST(AllNotesOff, SilencesFromItsOffsetWithoutARelease) {
     v.render(100);
     v.send({{0xB0, 123, 0, 50}});
     const std::vector<float> out = v.render(200);
-    for (int i = 0; i < 50; ++i)
-        ASSERT_NE(out[i], 0.0f) << i;
-    for (int i = 50; i < 200; ++i)
-        ASSERT_EQ(out[i], 0.0f) << i;
+    for (int i = 0; i < 50; ++i) ASSERT_NE(out[i], 0.0f) << i;
+    for (int i = 50; i < 200; ++i) ASSERT_EQ(out[i], 0.0f) << i;
     EXPECT_EQ(v.engine().currentNote, -1);
     EXPECT_EQ(v.engine().env[0]->stage, Envelope::kAttack) << "no release was started";
 }

@@ -28,8 +28,7 @@ protected:
     }
     static std::vector<float> cycle(Oscillator& o) {
         std::vector<float> v(kWaveLength);
-        for (int i = 0; i < kWaveLength; ++i)
-            v[i] = at(o, i);
+        for (int i = 0; i < kWaveLength; ++i) v[i] = at(o, i);
         return v;
     }
 };
@@ -49,14 +48,12 @@ TEST_P(PulseWidth, IsHighForTheFirstWidthOf65536OfTheCycle) {
     const std::vector<float> v = cycle(o);
     const int k = GetParam().highPositions;
     int high = 0;
-    for (int i = 0; i < kWaveLength; ++i)
-        high += v[i] > 0.0f;
+    for (int i = 0; i < kWaveLength; ++i) high += v[i] > 0.0f;
     EXPECT_NEAR(high, k, 2);
     // Away from the two edges the levels are +1 and -1.
     for (int i = 0; i < kWaveLength; ++i) {
         const int fromEdge = std::min({std::abs(i - k), std::abs(i - k + kWaveLength), std::abs(i - kWaveLength), i});
-        if (fromEdge < 12)
-            continue;
+        if (fromEdge < 12) continue;
         const float expected = i < k ? 1.0f : -1.0f;
         ASSERT_NEAR(v[i], expected, 0.02f) << "position " << i;
     }
@@ -72,8 +69,7 @@ TEST_F(OscillatorTest, PulseWidthZeroIsConstantMinusOne) {
         o.setPitchIndex(p);
         o.setWaveform(kPulse);
         o.setPulseWidth(0);
-        for (int n = 0; n < 20000; ++n)
-            ASSERT_EQ(o.tick(), -1.0f) << "pitch " << p << " sample " << n;
+        for (int n = 0; n < 20000; ++n) ASSERT_EQ(o.tick(), -1.0f) << "pitch " << p << " sample " << n;
     }
 }
 
@@ -84,8 +80,7 @@ TEST_F(OscillatorTest, PulseWidth65535LeavesPlusOneForAbout1Of4096OfTheCycle) {
     o.setPulseWidth(65535);
     const std::vector<float> v = cycle(o);
     int away = 0;
-    for (float x : v)
-        away += std::fabs(x - 1.0f) > 0.05f;
+    for (float x : v) away += std::fabs(x - 1.0f) > 0.05f;
     EXPECT_GE(away, 1);
     EXPECT_LE(away, 4);
 }
@@ -97,8 +92,7 @@ TEST_F(OscillatorTest, SquareIsHighInTheFirstHalf) {
     o.setPulseWidth(32768);
     const std::vector<float> v = cycle(o);
     double mean = 0.0;
-    for (float x : v)
-        mean += x;
+    for (float x : v) mean += x;
     EXPECT_NEAR(mean / kWaveLength, 0.0, 1e-3);
     EXPECT_NEAR(v[1024], 1.0f, 0.02f);
     EXPECT_NEAR(v[3072], -1.0f, 0.02f);
@@ -109,8 +103,7 @@ TEST_F(OscillatorTest, FreshNoiseHoldsItsSeedValueUntilTheFirstWrap) {
     o.setWaveform(kNoise);
     // The default pitch 7200 advances 40.87 positions per sample: 100 samples
     // stay inside the first cycle.
-    for (int n = 0; n < 100; ++n)
-        ASSERT_EQ(o.tick(), 0.984375f) << "sample " << n;
+    for (int n = 0; n < 100; ++n) ASSERT_EQ(o.tick(), 0.984375f) << "sample " << n;
 }
 
 TEST_F(OscillatorTest, NoiseTakesOneValuePerCycle) {
@@ -121,8 +114,7 @@ TEST_F(OscillatorTest, NoiseTakesOneValuePerCycle) {
     for (int n = 0; n < 1000000 && seen.size() <= kFirstNoiseValues.size(); ++n) {
         const int before = o.phaseInt;
         seen.back().insert(o.tick());
-        if (o.phaseInt < before)
-            seen.emplace_back();
+        if (o.phaseInt < before) seen.emplace_back();
     }
     ASSERT_GT(seen.size(), kFirstNoiseValues.size());
     for (size_t c = 0; c < kFirstNoiseValues.size(); ++c) {

@@ -24,8 +24,7 @@ namespace {
 struct RefRamp {
     float current = 0.0f, step = 0.0f, target = 0.0f;
     void advance() {
-        if (step == 0.0f)
-            return;
+        if (step == 0.0f) return;
         current = current + step;
         if ((step > 0.0f && current >= target) || (step < 0.0f && current <= target)) {
             current = target;
@@ -46,12 +45,14 @@ int clampWidth(int w) { return w < 0 ? 0 : (w > 65535 ? 65535 : w); }
 class ReferenceVoice {
 public:
     ReferenceVoice(const SynthEngine& e)
-        : p(e.params), glideSamples(e.glideSamples), arpStepSamples(e.arpStepSamples),
-          coeff(1.0f / (0.05f * 44100.0f)), countdown(e.filterUpdateCountdown) {
+        : p(e.params),
+          glideSamples(e.glideSamples),
+          arpStepSamples(e.arpStepSamples),
+          coeff(1.0f / (0.05f * 44100.0f)),
+          countdown(e.filterUpdateCountdown) {
         filters.clearAll();
         filters.applyMode(p.filterType, p.filterMode);
-        for (int k = 0; k < 4; ++k)
-            osc.emplace_back(tables.get());
+        for (int k = 0; k < 4; ++k) osc.emplace_back(tables.get());
         for (int k = 0; k < 3; ++k) {
             env.emplace_back(&ctx);
             env.back().setTimes(p.envTimes[0][k], p.envTimes[1][k], p.envTimes[2][k], p.envTimes[3][k],
@@ -65,15 +66,13 @@ public:
 
     // Slots switched during the scene, as the plug-in holds them now.
     void takeSlots(const SynthParams& settings) {
-        for (int n = 0; n < kNumModSlots; ++n)
-            p.modSlots[n] = settings.modSlots[n];
+        for (int n = 0; n < kNumModSlots; ++n) p.modSlots[n] = settings.modSlots[n];
     }
 
     void handle(const Midi& m) {
         switch (m.status & 0xF0) {
             case 0x80:
-                if (m.data1 == currentNote)
-                    noteOff();
+                if (m.data1 == currentNote) noteOff();
                 break;
             case 0x90:
                 if (m.data2 > 0)
@@ -82,10 +81,8 @@ public:
                     noteOff();
                 break;
             case 0xB0:
-                if (m.data1 == 1)
-                    ctrl.head((float)((m.data2 - 64) * 0.015625), coeff);
-                if (m.data1 == 123)
-                    currentNote = -1;
+                if (m.data1 == 1) ctrl.head((float)((m.data2 - 64) * 0.015625), coeff);
+                if (m.data1 == 123) currentNote = -1;
                 break;
             default:
                 break;
@@ -97,8 +94,7 @@ public:
         ctrl.advance();
         velocity.advance();
         left = right = 0.0f;
-        if (currentNote == -1)
-            return;
+        if (currentNote == -1) return;
         ControlValues cv{};
         cv.volume = p.volume;
         cv.panning = p.panning;
@@ -111,8 +107,7 @@ public:
             cv.oscVolume[j] = p.oscParams[j].volume;
             cv.pulseWidth[j] = pulseWidthBase[j];
         }
-        for (int k = 0; k < 2; ++k)
-            cv.lfoSpeed[k] = p.lfoSpeed[k];
+        for (int k = 0; k < 2; ++k) cv.lfoSpeed[k] = p.lfoSpeed[k];
         if (gliding) {
             glidePosition += glideRate;
             int pitch = glidePosition >> 14;
@@ -122,8 +117,7 @@ public:
             }
             notePitch = pitch;
         }
-        for (int j = 0; j < 3; ++j)
-            cv.oscPitch[j] = 100 * p.oscParams[j].coarse + p.oscParams[j].fine + notePitch;
+        for (int j = 0; j < 3; ++j) cv.oscPitch[j] = 100 * p.oscParams[j].coarse + p.oscParams[j].fine + notePitch;
         const OscParams& h = p.oscParams[3];
         osc[3].setPitchIndex(clampPitch(100 * h.coarse + h.fine + notePitch + 100 * p.coarse + p.fine));
         std::vector<float> src(kNumModSources, 0.0f);
@@ -138,15 +132,12 @@ public:
         src[kSrcLfo2xMEnv2] = src[kSrcLfo2] * src[kSrcMEnv2];
         applyModulation(p.modSlots, src.data(), 22050.0f, cv);
         for (int j = 0; j < 3; ++j)
-            if (cv.pulseWidthChanged[j])
-                osc[j].setPulseWidth(clampWidth(cv.pulseWidth[j]));
+            if (cv.pulseWidthChanged[j]) osc[j].setPulseWidth(clampWidth(cv.pulseWidth[j]));
         for (int k = 0; k < 2; ++k)
-            if (cv.lfoSpeedChanged[k])
-                lfo[k].setRate(cv.lfoSpeed[k]);
+            if (cv.lfoSpeedChanged[k]) lfo[k].setRate(cv.lfoSpeed[k]);
         if (p.arpMode != -1) {
             const ArpPattern& a = arpPatterns[p.arpMode];
-            if (arpStep >= a.length)
-                arpStep = 0;
+            if (arpStep >= a.length) arpStep = 0;
             cv.coarse += a.offsets[arpStep];
             arpCountdown -= 1;
             if (arpCountdown <= 0) {
@@ -155,8 +146,7 @@ public:
             }
         }
         const float gain = env[0].tick() * cv.volume;
-        if (countdown == 128)
-            filters.configure(p.filterType, cv.cutoff, cv.resonance, cv.filterParam);
+        if (countdown == 128) filters.configure(p.filterType, cv.cutoff, cv.resonance, cv.filterParam);
         float o[3];
         for (int j = 0; j < 3; ++j) {
             osc[j].setPitchIndex(clampPitch(cv.oscPitch[j] + 100 * cv.coarse + cv.fine));
@@ -165,15 +155,13 @@ public:
         float sum = 0.0f;
         for (int j = 0; j < 3; ++j) {
             float s = o[j];
-            if (p.oscParams[j].ring)
-                s = o[j] * o[(j + 1) % 3];
+            if (p.oscParams[j].ring) s = o[j] * o[(j + 1) % 3];
             s = s * cv.oscVolume[j];
             s = s < -1.0f ? -1.0f : (s > 1.0f ? 1.0f : s);
             sum += s;
         }
         float x = sum * 0.333333f;
-        if (p.filterType >= 1 && p.filterType <= 7)
-            x = filters.processSample(p.filterType, x);
+        if (p.filterType >= 1 && p.filterType <= 7) x = filters.processSample(p.filterType, x);
         const float v = gain * x;
         left = (1.0f - cv.panning) * v;
         right = cv.panning * v;
@@ -198,17 +186,14 @@ private:
             osc[k].setWaveform(p.oscParams[k].wave);
         }
         gliding = glide;
-        for (Envelope& e : env)
-            e.gateOn();
+        for (Envelope& e : env) e.gateOn();
         for (int k = 0; k < 2; ++k) {
             lfo[k].configure(p.lfoSpeed[k], p.lfoPulseWidth[k], p.lfoWave[k], p.lfoTrigger[k]);
-            if (lfo[k].retrigger)
-                lfo[k].restart();
+            if (lfo[k].retrigger) lfo[k].restart();
         }
     }
     void noteOff() {
-        for (Envelope& e : env)
-            e.gateOff();
+        for (Envelope& e : env) e.gateOff();
     }
 
     SynthParams p;
@@ -256,8 +241,7 @@ TEST_P(AgainstTheReference, EverySampleMatches) {
     const Scene& scene = std::get<0>(GetParam());
     const std::vector<int>& pattern = kBlockPatterns.at(std::get<1>(GetParam()));
     Voice v;
-    for (const Setting& s : scene.settings)
-        v.set(s.index, s.value);
+    for (const Setting& s : scene.settings) v.set(s.index, s.value);
     v.render(150);  // silence, while a cutoff setting ramps to its value
     ReferenceVoice ref(v.engine());
 
@@ -268,13 +252,11 @@ TEST_P(AgainstTheReference, EverySampleMatches) {
         int n = std::min(pattern[b % pattern.size()], scene.length - start);
         // A settings change lands between two blocks, for both voices at the same sample.
         if (nextChange < scene.slotChanges.size() && scene.slotChanges[nextChange].first == start) {
-            for (const Setting& s : scene.slotChanges[nextChange].second)
-                v.set(s.index, s.value);
+            for (const Setting& s : scene.slotChanges[nextChange].second) v.set(s.index, s.value);
             ref.takeSlots(v.engine().params);
             ++nextChange;
         }
-        if (nextChange < scene.slotChanges.size())
-            n = std::min(n, scene.slotChanges[nextChange].first - start);
+        if (nextChange < scene.slotChanges.size()) n = std::min(n, scene.slotChanges[nextChange].first - start);
         std::vector<Midi> events;
         for (size_t e = nextEvent; e < scene.events.size() && scene.events[e].first < start + n; ++e) {
             Midi m = scene.events[e].second;
@@ -301,8 +283,7 @@ TEST_P(AgainstTheReference, EverySampleMatches) {
         ASSERT_EQ(right[i], refRight[i]) << "right, sample " << i;
     }
     double energy = 0.0;
-    for (float x : left)
-        energy += (double)x * x;
+    for (float x : left) energy += (double)x * x;
     EXPECT_GT(energy, 1.0) << "the scene must make sound";
 }
 
@@ -321,8 +302,7 @@ std::vector<Setting> slot(int n, int source, int destination, int amount, int mu
 
 std::vector<Setting> join(std::initializer_list<std::vector<Setting>> parts) {
     std::vector<Setting> all;
-    for (const auto& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;
 }
 
@@ -331,74 +311,102 @@ const Scene kPlain{"Plain", {}, {{10, on(60, 100)}, {9000, off(60)}, {14000, on(
 // Every wave, ring, six sources on eight destinations, glide and a retrigger.
 const Scene kModulated{
     "Modulated",
-    join({{{15, stepped(1, 4)}, {16, 20000.0f / 65536.0f}, {17, 0.3f},   // osc 1 pulse, volume 1.5
-           {22, stepped(2, 4)}, {24, 0.16f},                            // osc 2 triangle
-           {29, stepped(3, 4)}, {32, 1.0f}, {31, 0.24f},                // osc 3 sine, ring with osc 1
-           {49, 0.12f}, {50, stepped(3, 4)},                            // LFO 1: 6 Hz sine
-           {53, 0.06f}, {54, stepped(2, 4)}, {56, 1.0f},                // LFO 2: 3 Hz triangle, retriggered
-           {39, 0.005f}, {41, 0.01f}, {42, 0.3f},                       // MEnv 1: A 0.05, D 0.1, S 0.3
-           {44, 0.002f}, {47, 0.5f}, {48, 0.02f},                       // MEnv 2: A 0.02, S 0.5, R 0.2
-           {57, 0.55f}, {59, stepped(0, 4)},                            // HFO saw, 5 semitones up
-           {9, 1.0f}, {10, 0.01f}},                                     // glide 0.05 s
-          slot(1, kSrcLfo1, kDstPitch, 3, 10), slot(2, kSrcLfo2, kDstPw1, 50, 20),
-          slot(3, kSrcVelocity, kDstVolume, -40, 10), slot(4, kSrcMEnv1, kDstVol2, 100, 5),
-          slot(5, kSrcMEnv1xLfo1, kDstPitch2, 20, 10), slot(6, kSrcHfo, kDstPan, 20, 10),
-          slot(7, kSrcLfo2xMEnv2, kDstPitch3, -15, 10), slot(8, kSrcCtrl1, kDstLfo1Speed, 5, 1)}),
-    {{0, on(60, 127)}, {3000, cc(1, 127)}, {6000, on(67, 80)}, {9500, off(67)}, {12000, on(55, 100)},
-     {15000, off(55)}},
+    join({
+        // oscillator 1: pulse of width 20000 at volume 1.5
+        {{15, stepped(1, 4)}, {16, 20000.0f / 65536.0f}, {17, 0.3f}},
+        // oscillator 2: triangle at 0.8
+        {{22, stepped(2, 4)}, {24, 0.16f}},
+        // oscillator 3: sine at 1.2, ring with oscillator 1
+        {{29, stepped(3, 4)}, {31, 0.24f}, {32, 1.0f}},
+        // LFO 1: sine at 6 Hz; LFO 2: triangle at 3 Hz, retriggered
+        {{49, 0.12f}, {50, stepped(3, 4)}, {53, 0.06f}, {54, stepped(2, 4)}, {56, 1.0f}},
+        // MEnv 1: A 0.05, D 0.1, S 0.3; MEnv 2: A 0.02, S 0.5, R 0.2
+        {{39, 0.005f}, {41, 0.01f}, {42, 0.3f}, {44, 0.002f}, {47, 0.5f}, {48, 0.02f}},
+        // HFO: saw, 5 semitones up; glide 0.05 s
+        {{57, 0.55f}, {59, stepped(0, 4)}, {9, 1.0f}, {10, 0.01f}},
+        slot(1, kSrcLfo1, kDstPitch, 3, 10),
+        slot(2, kSrcLfo2, kDstPw1, 50, 20),
+        slot(3, kSrcVelocity, kDstVolume, -40, 10),
+        slot(4, kSrcMEnv1, kDstVol2, 100, 5),
+        slot(5, kSrcMEnv1xLfo1, kDstPitch2, 20, 10),
+        slot(6, kSrcHfo, kDstPan, 20, 10),
+        slot(7, kSrcLfo2xMEnv2, kDstPitch3, -15, 10),
+        slot(8, kSrcCtrl1, kDstLfo1Speed, 5, 1),
+    }),
+    {{0, on(60, 127)}, {3000, cc(1, 127)}, {6000, on(67, 80)}, {9500, off(67)}, {12000, on(55, 100)}, {15000, off(55)}},
     18000};
 
 // The arpeggiator and noise, through a release and an All Notes Off.
-const Scene kArpeggiated{
-    "Arpeggiated",
-    join({{{11, stepped(8, 8)}, {12, 0.01f},                      // Quint2, 5 ms
-           {22, stepped(4, 4)}, {24, 0.1f},                       // osc 2 noise
-           {29, stepped(1, 4)}, {30, 0.1f},                       // osc 3 narrow pulse
-           {53, 0.5f}, {54, stepped(4, 4)}, {38, 0.02f}},         // LFO 2 noise 25 Hz; release 0.2 s
-          slot(1, kSrcLfo2, kDstPitch1, 10, 10), slot(2, kSrcLfo2, kDstLfo2Speed, 50, 1),
-          slot(3, kSrcVelocity, kDstPw3, 100, 30)}),
-    {{0, on(48, 90)}, {5000, off(48)}, {9000, cc(123, 0)}, {11000, on(50, 120)}, {16000, off(50)}},
-    20000};
+const Scene kArpeggiated{"Arpeggiated",
+                         join({
+                             // Quint2 at 5 ms a step; Env1 release 0.2 s
+                             {{11, stepped(8, 8)}, {12, 0.01f}, {38, 0.02f}},
+                             // oscillator 2: noise; oscillator 3: narrow pulse
+                             {{22, stepped(4, 4)}, {24, 0.1f}, {29, stepped(1, 4)}, {30, 0.1f}},
+                             // LFO 2: noise at 25 Hz
+                             {{53, 0.5f}, {54, stepped(4, 4)}},
+                             slot(1, kSrcLfo2, kDstPitch1, 10, 10),
+                             slot(2, kSrcLfo2, kDstLfo2Speed, 50, 1),
+                             slot(3, kSrcVelocity, kDstPw3, 100, 30),
+                         }),
+                         {{0, on(48, 90)}, {5000, off(48)}, {9000, cc(123, 0)}, {11000, on(50, 120)}, {16000, off(50)}},
+                         20000};
 
 // Slots switched on and off during notes: sources that nobody read until then
 // (a noise LFO, the HFO through a glide, an LFO whose speed a slot then drives)
 // must stand exactly where the plain loop has them.
-const Scene kSlotsSwitched{
-    "SlotsSwitched",
-    {{50, stepped(4, 4)}, {49, 0.4f},                 // LFO 1: noise at 20 Hz
-     {54, stepped(0, 4)}, {53, 0.1f},                 // LFO 2: saw at 5 Hz
-     {59, stepped(3, 4)}, {57, 0.6f},                 // HFO: sine, 10 semitones up
-     {9, 1.0f}},                                      // glide 0.1 s
-    {{0, on(60, 100)}, {2000, on(72, 100)}, {11000, on(65, 70)}, {16000, off(65)}},
-    20000,
-    {{5000, slot(1, kSrcLfo1, kDstPitch1, 10, 10)},
-     {9000, slot(2, kSrcHfo, kDstPitch2, 5, 10)},
-     {12000, slot(3, kSrcLfo2, kDstLfo2Speed, 20, 1)},
-     {14000, slot(4, kSrcLfo2, kDstPitch3, 30, 10)},
-     {15000, {{61, 0.0f}, {69, 0.0f}}}}};
+const Scene kSlotsSwitched{"SlotsSwitched",
+                           {
+                               // LFO 1: noise at 20 Hz; LFO 2: saw at 5 Hz
+                               {50, stepped(4, 4)},
+                               {49, 0.4f},
+                               {54, stepped(0, 4)},
+                               {53, 0.1f},
+                               // HFO: sine, 10 semitones up; glide 0.1 s
+                               {59, stepped(3, 4)},
+                               {57, 0.6f},
+                               {9, 1.0f},
+                           },
+                           {{0, on(60, 100)}, {2000, on(72, 100)}, {11000, on(65, 70)}, {16000, off(65)}},
+                           20000,
+                           {{5000, slot(1, kSrcLfo1, kDstPitch1, 10, 10)},
+                            {9000, slot(2, kSrcHfo, kDstPitch2, 5, 10)},
+                            {12000, slot(3, kSrcLfo2, kDstLfo2Speed, 20, 1)},
+                            {14000, slot(4, kSrcLfo2, kDstPitch3, 30, 10)},
+                            {15000, {{61, 0.0f}, {69, 0.0f}}}}};
 
 // Filter models under modulated cutoff, resonance and filter parameter.
-const Scene kMoogSwept{
-    "MoogSwept",
-    join({{{5, stepped(2, 7)}, {7, 0.3f}, {8, 0.6f},              // Moog at 6615 Hz, Q 0.6
-           {40, 0.0f}, {41, 0.02f}, {42, 0.2f}, {49, 0.1f}},     // MEnv 1 decays to 0.2; LFO 1 at 5 Hz
-          slot(1, kSrcMEnv1, kDstCutoff, 100, 80), slot(2, kSrcLfo1, kDstQ, 30, 10),
-          slot(3, kSrcLfo1, kDstCutoff, -50, 20)}),
-    {{0, on(45, 110)}, {7000, off(45)}, {9000, on(52, 90)}},
-    15000};
+const Scene kMoogSwept{"MoogSwept",
+                       join({
+                           // Moog at 6615 Hz, Q 0.6
+                           {{5, stepped(2, 7)}, {7, 0.3f}, {8, 0.6f}},
+                           // MEnv 1 decays to 0.2 in 0.2 s; LFO 1 at 5 Hz
+                           {{40, 0.0f}, {41, 0.02f}, {42, 0.2f}, {49, 0.1f}},
+                           slot(1, kSrcMEnv1, kDstCutoff, 100, 80),
+                           slot(2, kSrcLfo1, kDstQ, 30, 10),
+                           slot(3, kSrcLfo1, kDstCutoff, -50, 20),
+                       }),
+                       {{0, on(45, 110)}, {7000, off(45)}, {9000, on(52, 90)}},
+                       15000};
 
-const Scene kDirtyBand{
-    "DirtyBand",
-    join({{{5, stepped(1, 7)}, {6, stepped(1, 3)}, {7, 0.2f}, {8, 0.3f}}, slot(1, kSrcHfo, kDstCutoff, 20, 50)}),
-    {{0, on(57, 100)}, {9000, off(57)}},
-    12000};
+const Scene kDirtyBand{"DirtyBand",
+                       join({
+                           // Dirty band-pass at 4410 Hz, Q 0.3
+                           {{5, stepped(1, 7)}, {6, stepped(1, 3)}, {7, 0.2f}, {8, 0.3f}},
+                           slot(1, kSrcHfo, kDstCutoff, 20, 50),
+                       }),
+                       {{0, on(57, 100)}, {9000, off(57)}},
+                       12000};
 
-const Scene kX0xParam{
-    "X0xParam",
-    join({{{5, stepped(5, 7)}, {7, 0.25f}, {8, 0.7f}, {93, 0.3f}, {49, 0.06f}},
-          slot(1, kSrcLfo1, kDstFilterParam, 100, 8), slot(2, kSrcVelocity, kDstCutoff, 50, 40)}),
-    {{0, on(40, 127)}, {6000, on(47, 60)}},
-    12000};
+const Scene kX0xParam{"X0xParam",
+                      join({
+                          // x0x at 5512 Hz, Q 0.7, filter parameter -0.4; LFO 1 at 3 Hz
+                          {{5, stepped(5, 7)}, {7, 0.25f}, {8, 0.7f}, {93, 0.3f}, {49, 0.06f}},
+                          slot(1, kSrcLfo1, kDstFilterParam, 100, 8),
+                          slot(2, kSrcVelocity, kDstCutoff, 50, 40),
+                      }),
+                      {{0, on(40, 127)}, {6000, on(47, 60)}},
+                      12000};
 
 INSTANTIATE_TEST_SUITE_P(Scenes, AgainstTheReference,
                          ::testing::Combine(::testing::Values(kPlain, kModulated, kArpeggiated, kSlotsSwitched,

@@ -42,10 +42,8 @@ public:
         for (size_t i = 0; i < out.size(); ++i) {
             const bool sounding = out[i] != 0.0f;
             const bool before = i > 0 && out[i - 1] != 0.0f;
-            if (sounding && !before)
-                e.starts.push_back((int)i);
-            if (!sounding && before)
-                e.stops.push_back((int)i);
+            if (sounding && !before) e.starts.push_back((int)i);
+            if (!sounding && before) e.stops.push_back((int)i);
         }
         return e;
     }
@@ -76,23 +74,32 @@ INSTANTIATE_TEST_SUITE_P(
         ScheduleCase{"ZeroOffsetActsBeforeTheFirstSample", {{64, {{kOn, 69, 100, 0}}}}, {0}, {}, 69},
         ScheduleCase{"OffsetLeavesSilenceBefore", {{64, {{kOn, 69, 100, 10}}}}, {10}, {}, 69},
         ScheduleCase{"ZeroOffsetsAllActBeforeTheFirstSample",
-                     {{64, {{kOn, 60, 100, 0}, {kOff, 60, 0, 0}, {kOn, 62, 100, 0}}}}, {0}, {}, 62},
-        ScheduleCase{"SecondEventAtAnOffsetActsOneSampleLater",
-                     {{64, {{kOn, 69, 100, 10}, {kOff, 69, 0, 10}}}}, {10}, {11}, 69},
+                     {{64, {{kOn, 60, 100, 0}, {kOff, 60, 0, 0}, {kOn, 62, 100, 0}}}},
+                     {0},
+                     {},
+                     62},
+        ScheduleCase{
+            "SecondEventAtAnOffsetActsOneSampleLater", {{64, {{kOn, 69, 100, 10}, {kOff, 69, 0, 10}}}}, {10}, {11}, 69},
         ScheduleCase{"ThirdEventAtAnOffsetActsTwoSamplesLater",
-                     {{64, {{kOn, 69, 100, 10}, {kOff, 69, 0, 10}, {kOn, 70, 100, 10}}}}, {10, 12}, {11}, 70},
-        ScheduleCase{"OffsetsInOrder", {{64, {{kOn, 69, 100, 5}, {kOff, 69, 0, 20}, {kOn, 71, 100, 30}}}}, {5, 30}, {20},
-                     71},
+                     {{64, {{kOn, 69, 100, 10}, {kOff, 69, 0, 10}, {kOn, 70, 100, 10}}}},
+                     {10, 12},
+                     {11},
+                     70},
+        ScheduleCase{
+            "OffsetsInOrder", {{64, {{kOn, 69, 100, 5}, {kOff, 69, 0, 20}, {kOn, 71, 100, 30}}}}, {5, 30}, {20}, 71},
         ScheduleCase{"BeyondTheBlockActsAtItsIndexInTheNext", {{64, {{kOn, 69, 100, 100}}}, {128, {}}}, {164}, {}, 69},
         // Handed over after the block's last sample: it governs the next block from its start.
         ScheduleCase{"AtTheBlockEndActsFromTheNextBlock", {{64, {{kOn, 69, 100, 64}}}, {64, {}}}, {64}, {}, 69},
         ScheduleCase{"NextBlockWaitsBehindACarriedEvent",
-                     {{64, {{kOn, 69, 100, 100}}}, {128, {{kOn, 72, 100, 0}}}}, {164}, {}, 72},
-        ScheduleCase{"CarriedEventsKeepTheirOrder", {{32, {{kOn, 69, 100, 40}, {kOff, 69, 0, 45}}}, {64, {}}}, {72},
-                     {77}, 69},
+                     {{64, {{kOn, 69, 100, 100}}}, {128, {{kOn, 72, 100, 0}}}},
+                     {164},
+                     {},
+                     72},
+        ScheduleCase{
+            "CarriedEventsKeepTheirOrder", {{32, {{kOn, 69, 100, 40}, {kOff, 69, 0, 45}}}, {64, {}}}, {72}, {77}, 69},
         ScheduleCase{"NegativeOffsetActsAtOnce", {{64, {{kOn, 69, 100, -5}, {kOff, 69, 0, 8}}}}, {0}, {8}, 69},
-        ScheduleCase{"NegativeOffsetHoldsNothingBack", {{64, {{kOn, 69, 100, -3}}}, {64, {{kOff, 69, 0, 10}}}}, {0},
-                     {74}, 69},
+        ScheduleCase{
+            "NegativeOffsetHoldsNothingBack", {{64, {{kOn, 69, 100, -3}}}, {64, {{kOff, 69, 0, 10}}}}, {0}, {74}, 69},
         ScheduleCase{"NoteOffByVelocityZero", {{64, {{kOn, 69, 100, 3}, {kOn, 69, 0, 9}}}}, {3}, {9}, 69}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -193,8 +200,7 @@ TEST_P(EmptyBlock, AnswersOneAndChangesNothing) {
     list->numEvents = GetParam();  // the event behind it must not be read
     EXPECT_EQ(v.plugin().processEvents(list), 1);
     EXPECT_TRUE(v.engine().midiQueue->empty());
-    for (float x : v.render(256))
-        ASSERT_EQ(x, 0.0f);
+    for (float x : v.render(256)) ASSERT_EQ(x, 0.0f);
     EXPECT_EQ(v.engine().currentNote, -1);
 }
 
@@ -222,8 +228,7 @@ TEST(Intake, NullEventsAnswerOne) {
 // Many events in one block: event n is an unmapped controller (3) at offset n.
 std::vector<Midi> crowd(int count) {
     std::vector<Midi> events;
-    for (int n = 0; n < count; ++n)
-        events.push_back({0xB0, 3, n & 127, n});
+    for (int n = 0; n < count; ++n) events.push_back({0xB0, 3, n & 127, n});
     return events;
 }
 
@@ -257,8 +262,7 @@ TEST(Intake, AnOverfullBlockKeepsTheFirst4095) {
     v.useEnvelopeProbe();
     v.send({{kOn, 69, 100, 7}});
     const std::vector<float> out = v.render(16);
-    for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(out[i], 0.0f) << i;
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(out[i], 0.0f) << i;
     EXPECT_NE(out[7], 0.0f);
 }
 

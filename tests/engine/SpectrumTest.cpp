@@ -23,18 +23,15 @@ Alias strongestAlias(const std::vector<float>& x, double rate, double f0) {
     const double binHz = rate / (double)x.size();
     const int f0Bin = (int)std::lround(f0 / binHz);
     double fundamental = 0.0;
-    for (int k = std::max(1, f0Bin - 3); k <= f0Bin + 3; ++k)
-        fundamental = std::max(fundamental, mag[k]);
+    for (int k = std::max(1, f0Bin - 3); k <= f0Bin + 3; ++k) fundamental = std::max(fundamental, mag[k]);
     Alias worst{-400.0, 0.0};
     constexpr double kSkirtBins = 6.0;  // the window's main lobe is 4 bins wide each side
     for (size_t k = 0; k < mag.size(); ++k) {
         const double hz = (double)k * binHz;
         const double h = std::round(hz / f0);
-        if (std::fabs(hz - h * f0) <= kSkirtBins * binHz && h * f0 < rate * 0.5)
-            continue;  // a harmonic (or DC, h = 0)
+        if (std::fabs(hz - h * f0) <= kSkirtBins * binHz && h * f0 < rate * 0.5) continue;  // a harmonic (or DC, h = 0)
         const double db = 20.0 * std::log10(mag[k] / fundamental + 1e-300);
-        if (db > worst.db)
-            worst = {db, hz};
+        if (db > worst.db) worst = {db, hz};
     }
     return worst;
 }

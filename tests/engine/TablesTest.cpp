@@ -21,8 +21,7 @@ std::vector<int> harmonicCountsByTable(float sampleRate, const float* pitchFreq)
     const double nyquist = (double)(sampleRate * 0.5f);
     for (int s = 0; s < kMaxWaveTables; ++s) {
         const int h = (int)(nyquist / (double)pitchFreq[100 * s]);
-        if (counts.empty() || counts.back() != h)
-            counts.push_back(h);
+        if (counts.empty() || counts.back() != h) counts.push_back(h);
     }
     return counts;
 }
@@ -48,12 +47,10 @@ void expectBandLimitedMap(float sampleRate, const float* pitchFreq, const int32_
 // Amplitudes of harmonics 0..2048 of one 4096-sample cycle.
 std::vector<double> harmonics(const float* table) {
     std::vector<std::complex<double>> a(kWaveLength);
-    for (int i = 0; i < kWaveLength; ++i)
-        a[i] = table[i];
+    for (int i = 0; i < kWaveLength; ++i) a[i] = table[i];
     fft(a);
     std::vector<double> amp(kWaveLength / 2 + 1);
-    for (int h = 0; h <= kWaveLength / 2; ++h)
-        amp[h] = (h == 0 ? 1.0 : 2.0) * std::abs(a[h]) / kWaveLength;
+    for (int h = 0; h <= kWaveLength / 2; ++h) amp[h] = (h == 0 ? 1.0 : 2.0) * std::abs(a[h]) / kWaveLength;
     return amp;
 }
 
@@ -77,8 +74,7 @@ TEST_P(TableWalk, OneTablePerHarmonicCountAndABandLimitedMap) {
     const std::vector<int> counts = harmonicCountsByTable(rate, pitchFreq.data());
     ASSERT_EQ((int)counts.size(), tables);
     expectBandLimitedMap(rate, pitchFreq.data(), bandWave.data(), counts);
-    for (int key = 0; key < kBandKeyCount; ++key)
-        ASSERT_GE(bandWave[key], 0) << "band key " << key << " left unmapped";
+    for (int key = 0; key < kBandKeyCount; ++key) ASSERT_GE(bandWave[key], 0) << "band key " << key << " left unmapped";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, TableWalk,
@@ -113,8 +109,7 @@ TEST_P(RateTablesTest, OneBandLimitedTablePerHarmonicCount) {
         const std::vector<double> amp = harmonics(saw);
         const int top = counts[n];
         double above = 0.0;
-        for (int h = top + 1; h <= kWaveLength / 2; ++h)
-            above = std::max(above, amp[h]);
+        for (int h = top + 1; h <= kWaveLength / 2; ++h) above = std::max(above, amp[h]);
         EXPECT_LT(above, 1e-5) << "table " << n << " has energy above harmonic " << top;
         EXPECT_LT(amp[0], 1e-5) << "table " << n << " has a DC offset";
         if (top == 0) {
@@ -132,8 +127,7 @@ TEST_P(RateTablesTest, OneBandLimitedTablePerHarmonicCount) {
         }
         const std::vector<double> par = harmonics(t->parabolaTable(n));
         double parAbove = 0.0;
-        for (int h = top + 1; h <= kWaveLength / 2; ++h)
-            parAbove = std::max(parAbove, par[h]);
+        for (int h = top + 1; h <= kWaveLength / 2; ++h) parAbove = std::max(parAbove, par[h]);
         EXPECT_LT(parAbove, 1e-5) << "parabola table " << n;
     }
 }
@@ -150,8 +144,7 @@ TEST(Tables44100, LowestSemitoneHas3207Harmonics) {
 
 TEST(Tables44100, LowBandKeysMapToTheFirstTables) {
     const auto t = acquireRateTables(44100.0f);
-    for (int key = 0; key <= 13; ++key)
-        EXPECT_EQ(t->bandWave[key], 0) << "key " << key;
+    for (int key = 0; key <= 13; ++key) EXPECT_EQ(t->bandWave[key], 0) << "key " << key;
     EXPECT_EQ(t->bandWave[14], 1);
     EXPECT_EQ(t->bandWave[15], 2);
 }
@@ -171,16 +164,14 @@ TEST(Tables44100, OneHarmonicTableServes7458To11175Hz) {
     EXPECT_EQ(t->pitchBandKey[12800], 22350);
     const int single = t->bandWave[22350];
     EXPECT_EQ(harmonicCountsByTable(*t)[single], 1);
-    for (int key = 14918; key <= 22350; ++key)
-        ASSERT_EQ(t->bandWave[key], single) << "key " << key;
+    for (int key = 14918; key <= 22350; ++key) ASSERT_EQ(t->bandWave[key], single) << "key " << key;
     EXPECT_NE(t->bandWave[14917], single);
     EXPECT_EQ(t->bandWave[22351], single + 1);
     EXPECT_EQ(single + 1, t->numTables - 1);
 
     const float* saw = t->sawTable(single);
     float peak = 0.0f;
-    for (int i = 0; i < kWaveLength; ++i)
-        peak = std::max(peak, std::fabs(saw[i]));
+    for (int i = 0; i < kWaveLength; ++i) peak = std::max(peak, std::fabs(saw[i]));
     EXPECT_NEAR(peak, 0.64f, 0.01f);
     // A pure sine: nothing but the fundamental.
     const std::vector<double> amp = harmonics(saw);
@@ -219,6 +210,11 @@ TEST(Tables44100, FirstTablesSpanFullScale) {
 class EmbeddedWavesTest : public ::testing::TestWithParam<float> {};
 
 TEST_P(EmbeddedWavesTest, EqualARunTimeBuildBitForBit) {
+#if defined(__SANITIZE_THREAD__)
+    // A full build is single-threaded arithmetic that the thread checker
+    // slows twentyfold and has nothing to find in; the other builds run it.
+    GTEST_SKIP() << "full wavetable build, skipped under the thread checker";
+#endif
     const float rate = GetParam();
     const auto shipped = acquireRateTables(rate);
     ASSERT_TRUE(shipped->embedded) << "no built-in tables for " << rate;
