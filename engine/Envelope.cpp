@@ -16,16 +16,13 @@ int Envelope::samplesFor(float seconds) const {
     // Sample counts beyond a day of audio, or from a damaged value, are held
     // at a bound the stage arithmetic can carry.
     constexpr float kMaxSamples = 2147483520.0f;
-    if (!(samples > 0.0f))
-        return 0;
-    if (samples >= kMaxSamples)
-        return (int)kMaxSamples;
+    if (!(samples > 0.0f)) return 0;
+    if (samples >= kMaxSamples) return (int)kMaxSamples;
     return (int)std::nearbyint(samples);
 }
 
 void Envelope::setTimes(float attack, float hold, float decay, float sustain, float release) {
-    if (attack == 0.0f)
-        attack = 0.005f;
+    if (attack == 0.0f) attack = 0.005f;
     attackTime = attack;
     attackSamples = samplesFor(attack);
     holdTime = hold;
@@ -44,14 +41,12 @@ void Envelope::render(float* out, int n) {
         // comes in the middle of a render.
         if (stage == kSustain) {
             level = sustainLevel;
-            for (; k < n; ++k)
-                out[k] = level;
+            for (; k < n; ++k) out[k] = level;
             return;
         }
         if (stage < kAttack || stage > kRelease) {
             level = 0.0f;
-            for (; k < n; ++k)
-                out[k] = 0.0f;
+            for (; k < n; ++k) out[k] = 0.0f;
             return;
         }
         // A stage's first sample runs its entry step; the rest of the stage

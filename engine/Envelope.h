@@ -57,8 +57,7 @@ public:
                 }
                 holdCount += 1;
                 level = 1.0f;
-                if (holdCount >= holdLength)
-                    stage = kDecay;
+                if (holdCount >= holdLength) stage = kDecay;
                 return 1.0f;
             case kDecay:
                 if (enteredStage != kDecay) {

@@ -24,7 +24,7 @@ public:
     static float boundedRate(float r) { return r >= kMinRate ? r : kMinRate; }  // also catches NaN
     // The phase increment of a rate already bounded below.
     int32_t incrementFor(float r) const {
-        // r * 65536 / rate * 16384 in one division: scaling by a power of two
+        // r * 65536 / sampleRate * 16384 in one division: scaling by a power of two
         // is exact on either side of it (and an overflow, either way, ends at
         // the bound below), so this is the same float with one step less on
         // the path from a modulated speed to the next phase.
@@ -88,20 +88,19 @@ public:
     }
     // n ticks into out, at the current rate.
     void render(float* out, int n) {
-        for (int k = 0; k < n; ++k)
-            out[k] = tick();
+        Motion m = motion();
+        for (int k = 0; k < n; ++k) out[k] = tick(m);
+        setMotion(m);
     }
     // n unread samples at the current rate: below one cycle per sample a
     // sample wraps at most once, so the noise steps once per cycle passed.
     void skip(int n) {
         if (increment < 0) {
-            for (int k = 0; k < n; ++k)
-                advance();
+            for (int k = 0; k < n; ++k) advance();
             return;
         }
         const int64_t end = (int64_t)phase + (int64_t)increment * n;
-        for (int64_t c = end >> kPhaseBits; c > 0; --c)
-            noiseRegister = clockNoise(noiseRegister);
+        for (int64_t c = end >> kPhaseBits; c > 0; --c) noiseRegister = clockNoise(noiseRegister);
         phase = (int32_t)(end & (kCycle - 1));
     }
 

@@ -15,8 +15,7 @@ void applyModulation(const ModSlot* slots, const float* sources, float nyquist, 
     int32_t active[kNumModSlots];
     int count = 0;
     for (int n = 0; n < kNumModSlots; ++n)
-        if (slotIsActive(slots[n]))
-            active[count++] = n;
+        if (slotIsActive(slots[n])) active[count++] = n;
     applyModulation(slots, active, count, sources, nyquist, cv);
 }
 
@@ -114,8 +113,7 @@ void compileRoutes(const ModSlot* slots, float nyquist, ModRoutes& routes) {
     routes = ModRoutes{};
     for (int n = 0; n < kNumModSlots; ++n) {
         const ModSlot& slot = slots[n];
-        if (slotIsActive(slot))
-            routes.numActiveSlots += 1;
+        if (slotIsActive(slot)) routes.numActiveSlots += 1;
         if (valid(slot) && (slot.destination == kDstLfo1Speed || slot.destination == kDstLfo2Speed))
             routes.lfoDriven[slot.destination - kDstLfo1Speed] = true;
     }
@@ -124,8 +122,7 @@ void compileRoutes(const ModSlot* slots, float nyquist, ModRoutes& routes) {
     Group floatTargetGroup[kNumFloatTargets] = {};
     for (int n = 0; n < kNumModSlots; ++n) {
         const ModSlot& slot = slots[n];
-        if (!valid(slot))
-            continue;  // a destination from a damaged program changes nothing
+        if (!valid(slot)) continue;  // a destination from a damaged program changes nothing
         const int src = slot.source;
         const bool readsLfo1 = src == kSrcLfo1 || src == kSrcMEnv1xLfo1;
         const bool readsLfo2 = src == kSrcLfo2 || src == kSrcLfo2xMEnv2;
@@ -151,9 +148,8 @@ void compileRoutes(const ModSlot* slots, float nyquist, ModRoutes& routes) {
             continue;
         }
         Group& group = floatTargetGroup[s.target];
-        if (readsDriven && group == kAhead)
-            group = intoSpeed ? kEachSample : kAfter;
-        ModRouteList& list = group == kAhead ? routes.aheadFloat
+        if (readsDriven && group == kAhead) group = intoSpeed ? kEachSample : kAfter;
+        ModRouteList& list = group == kAhead        ? routes.aheadFloat
                              : group == kEachSample ? routes.eachSample
                                                     : routes.afterFloat;
         list.routes[list.count++] = route;

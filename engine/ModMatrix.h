@@ -10,12 +10,39 @@
 
 namespace ostrel {
 
-enum ModSource { kSrcNone = 0, kSrcVelocity, kSrcCtrl1, kSrcMEnv1, kSrcMEnv2, kSrcLfo1, kSrcLfo2, kSrcHfo,
-                 kSrcMEnv1xLfo1, kSrcLfo2xMEnv2, kNumModSources };
+enum ModSource {
+    kSrcNone = 0,
+    kSrcVelocity,
+    kSrcCtrl1,
+    kSrcMEnv1,
+    kSrcMEnv2,
+    kSrcLfo1,
+    kSrcLfo2,
+    kSrcHfo,
+    kSrcMEnv1xLfo1,
+    kSrcLfo2xMEnv2,
+    kNumModSources
+};
 
 enum ModDestination {
-    kDstVolume = 0, kDstPan, kDstCutoff, kDstQ, kDstPitch, kDstVol1, kDstVol2, kDstVol3, kDstPitch1, kDstPitch2,
-    kDstPitch3, kDstPw1, kDstPw2, kDstPw3, kDstLfo1Speed, kDstLfo2Speed, kDstFilterParam, kNumModDestinations
+    kDstVolume = 0,
+    kDstPan,
+    kDstCutoff,
+    kDstQ,
+    kDstPitch,
+    kDstVol1,
+    kDstVol2,
+    kDstVol3,
+    kDstPitch1,
+    kDstPitch2,
+    kDstPitch3,
+    kDstPw1,
+    kDstPw2,
+    kDstPw3,
+    kDstLfo1Speed,
+    kDstLfo2Speed,
+    kDstFilterParam,
+    kNumModDestinations
 };
 
 // One sample's control values, built by the render loop and changed by the matrix.
@@ -74,10 +101,29 @@ inline int32_t roundToInt(float v) { return roundHalfEven(boundForRounding(v)); 
 // later group joins that group; integer additions can be made in any order.
 
 // The float control values a route can move, and the integer ones.
-enum ModFloatTarget { kTgtVolume = 0, kTgtPanning, kTgtCutoff, kTgtResonance, kTgtOscVolume1, kTgtOscVolume2,
-                      kTgtOscVolume3, kTgtLfoSpeed1, kTgtLfoSpeed2, kTgtFilterParam, kNumFloatTargets };
-enum ModIntTarget { kTgtFine = 0, kTgtOscPitch1, kTgtOscPitch2, kTgtOscPitch3, kTgtPulseWidth1, kTgtPulseWidth2,
-                    kTgtPulseWidth3, kNumIntTargets };
+enum ModFloatTarget {
+    kTgtVolume = 0,
+    kTgtPanning,
+    kTgtCutoff,
+    kTgtResonance,
+    kTgtOscVolume1,
+    kTgtOscVolume2,
+    kTgtOscVolume3,
+    kTgtLfoSpeed1,
+    kTgtLfoSpeed2,
+    kTgtFilterParam,
+    kNumFloatTargets
+};
+enum ModIntTarget {
+    kTgtFine = 0,
+    kTgtOscPitch1,
+    kTgtOscPitch2,
+    kTgtOscPitch3,
+    kTgtPulseWidth1,
+    kTgtPulseWidth2,
+    kTgtPulseWidth3,
+    kNumIntTargets
+};
 
 // The values one sample starts from.
 struct ModTargets {
@@ -151,8 +197,11 @@ inline void applyFloatRoutesAt(const ModRouteList& floats, ModStretch& s, int k)
     }
 }
 
-// Float and integer routes, each over samples 0..n-1.
-inline void applyRoutesOver(const ModRouteList& floats, const ModRouteList& ints, ModStretch& s, int n) {
+// Float and integer routes over samples 0..n-1. An integer value marked in
+// lastOnly is read at the last sample alone (a pulse width of an oscillator
+// that plays no pulse), so its routes run there alone.
+inline void applyRoutesOver(const ModRouteList& floats, const ModRouteList& ints, const bool* lastOnly, ModStretch& s,
+                            int n) {
     for (int a = 0; a < floats.count; ++a) {
         const ModRoute& r = floats.routes[a];
         const float* source = s.sources[r.source];
@@ -166,10 +215,9 @@ inline void applyRoutesOver(const ModRouteList& floats, const ModRouteList& ints
         const ModRoute& r = ints.routes[a];
         const float* source = s.sources[r.source];
         int32_t* value = s.i[r.target];
-        for (int k = 0; k < n; ++k)
-            bounded[k] = boundForRounding(modProduct(r, source[k]) * r.factor);
-        for (int k = 0; k < n; ++k)
-            value[k] += roundHalfEven(bounded[k]);
+        const int from = lastOnly[r.target] ? n - 1 : 0;
+        for (int k = from; k < n; ++k) bounded[k] = boundForRounding(modProduct(r, source[k]) * r.factor);
+        for (int k = from; k < n; ++k) value[k] += roundHalfEven(bounded[k]);
     }
 }
 

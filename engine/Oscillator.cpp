@@ -14,8 +14,7 @@ Oscillator::Oscillator(const RateTables* tables) : tables(tables), pitchTable(ta
 
 void Oscillator::render(float* out, int n, const int32_t* pitches, const int32_t* widths, const bool* restarts,
                         bool* wraps) {
-    if (!syncEnabled)
-        restarts = nullptr;
+    if (!syncEnabled) restarts = nullptr;
     switch (waveform) {
         case kSaw:
             renderWave<kSaw>(out, n, pitches, widths, restarts, wraps);
@@ -36,8 +35,8 @@ void Oscillator::render(float* out, int n, const int32_t* pitches, const int32_t
 }
 
 template <int Wave, bool kRestarts>
-void Oscillator::renderWave(float* out, int n, const int32_t* pitches, const int32_t* widths,
-                            const bool* restarts, bool* wraps) {
+void Oscillator::renderWave(float* out, int n, const int32_t* pitches, const int32_t* widths, const bool* restarts,
+                            bool* wraps) {
     // The phase stays in registers for the stretch; the pitch's table entry
     // is read every sample, and the last one is kept at the end.
     Phase p = phase();
@@ -45,36 +44,31 @@ void Oscillator::renderWave(float* out, int n, const int32_t* pitches, const int
         const PitchEntry& e = entryFor(pitches[k]);
         // Only the pulse reads its width; the other waves take the stretch's
         // last width at its end, which leaves the same state.
-        if (Wave == kPulse && widths && widths[k] != pulseWidth)
-            setPulseWidth(widths[k]);
+        if (Wave == kPulse && widths && widths[k] != pulseWidth) setPulseWidth(widths[k]);
         out[k] = waveAt<Wave>(p, e.sawRow, e.parabolaRow);
         step(p, e.incInt, e.incFrac);
         if (kRestarts && restarts[k]) {
             p.i = 0;
             p.f = 0;
         }
-        if (wraps)
-            wraps[k] = p.wrapped;
+        if (wraps) wraps[k] = p.wrapped;
     }
     if (n > 0) {
         setPitchIndex(pitches[n - 1]);
-        if (Wave != kPulse && widths)
-            setPulseWidth(widths[n - 1]);
+        if (Wave != kPulse && widths) setPulseWidth(widths[n - 1]);
     }
     setPhase(p);
 }
 
 void Oscillator::skip(int n) {
-    if (n <= 0)
-        return;
+    if (n <= 0) return;
     // The position as one 28-bit number: phaseInt in the upper 12 bits,
     // phaseFrac in the lower 16. While an increment stays below a whole cycle,
     // each sample wraps at most once, so the wraps of n samples are the
     // whole cycles the position moved through; anything else goes sample by sample.
     constexpr int64_t kCyclePosition = (int64_t)kWaveLength * kFracOne;
     if (incInt < 0 || incInt >= kWaveLength || incFrac < 0 || incFrac >= kFracOne || syncEnabled) {
-        for (int k = 0; k < n; ++k)
-            advance();
+        for (int k = 0; k < n; ++k) advance();
         return;
     }
     const int64_t increment = (int64_t)incInt * kFracOne + incFrac;
@@ -82,8 +76,7 @@ void Oscillator::skip(int n) {
     const int64_t beforeLast = start + increment * (n - 1);
     const int64_t end = beforeLast + increment;
     const int64_t cycles = end / kCyclePosition;
-    for (int64_t c = 0; c < cycles; ++c)
-        noiseRegister = clockNoise(noiseRegister);
+    for (int64_t c = 0; c < cycles; ++c) noiseRegister = clockNoise(noiseRegister);
     wrapped = cycles > beforeLast / kCyclePosition;
     const int32_t position = (int32_t)(end - cycles * kCyclePosition);
     phaseInt = position / kFracOne;

@@ -19,8 +19,7 @@ public:
 
     // p already clamped to 0..14399 by the caller; the phase is kept.
     void setPitchIndex(int p) {
-        if (p == pitch)
-            return;
+        if (p == pitch) return;
         loadPitch(p);
     }
     void loadPitch(int p) {
@@ -67,8 +66,6 @@ public:
         wrapped = p.wrapped;
     }
 
-    // One sample from a phase the caller holds; restart tells that the sync
-    // source's wrap which counts for this sample happened.
     // The table entry of pitch index p (already clamped). A caller that
     // changes the pitch every sample reads it each time, without a branch on
     // whether it changed, and sets the pitch itself at the end.
@@ -114,8 +111,7 @@ public:
     // pitch index pitches[k] and, when widths is given, pulse width widths[k];
     // restarts, when given, holds the sync source's wraps that count for each
     // sample, and wraps, when given, receives this oscillator's.
-    void render(float* out, int n, const int32_t* pitches, const int32_t* widths, const bool* restarts,
-                bool* wraps);
+    void render(float* out, int n, const int32_t* pitches, const int32_t* widths, const bool* restarts, bool* wraps);
     // n unread samples at the current pitch, without sync (the HFO when no
     // slot reads it): the phase moves by n increments at once.
     void skip(int n);

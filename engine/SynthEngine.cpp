@@ -30,12 +30,9 @@ float clampUnit(float s) { return clampFloat(s, -1.0f, 1.0f); }
 // cannot overflow: the bound still reaches any target in one sample.
 int32_t glideIncrement(float rate) {
     constexpr float kBound = 1073741824.0f;
-    if (rate != rate)
-        return 0;
-    if (rate >= kBound)
-        return (int32_t)kBound;
-    if (rate <= -kBound)
-        return -(int32_t)kBound;
+    if (rate != rate) return 0;
+    if (rate >= kBound) return (int32_t)kBound;
+    if (rate <= -kBound) return -(int32_t)kBound;
     return (int32_t)rate;
 }
 
@@ -47,14 +44,12 @@ SynthEngine::SynthEngine(EngineHost* host, const std::atomic<bool>* changesPendi
     tables = acquireRateTables(ctx.sampleRate);
     ctx.tables = tables.get();
 
-    for (int k = 0; k < 4; ++k)
-        osc[k] = new Oscillator(ctx.tables);
+    for (int k = 0; k < 4; ++k) osc[k] = new Oscillator(ctx.tables);
     // Each audio oscillator's sync source: 1 <- 3, 2 <- 1, 3 <- 2.
     osc[1]->setSyncSource(osc[0]);
     osc[2]->setSyncSource(osc[1]);
     osc[0]->setSyncSource(osc[2]);
-    for (int k = 0; k < 3; ++k)
-        env[k] = new Envelope(&ctx);
+    for (int k = 0; k < 3; ++k) env[k] = new Envelope(&ctx);
     for (int k = 0; k < 2; ++k) {
         lfo[k] = new Lfo(&ctx);
     }
@@ -75,42 +70,38 @@ SynthEngine::SynthEngine(EngineHost* host, const std::atomic<bool>* changesPendi
 }
 
 SynthEngine::~SynthEngine() {
-    for (Oscillator* o : osc)
-        delete o;
+    for (Oscillator* o : osc) delete o;
     for (Envelope* e : env) {
         e->reset();
         delete e;
     }
-    for (Lfo* l : lfo)
-        delete l;
+    for (Lfo* l : lfo) delete l;
     delete midiQueue;
     delete filters;
 }
 
 void SynthEngine::setSampleRate(float rate) {
-    if (rate == ctx.sampleRate)
-        return;
-    // Outside 1 kHz .. 1 MHz (and for anything that is not a number) the
-    // pitch increments and sample counts stop fitting their fixed-point
-    // forms; such a rate is refused and the old one kept.
+    if (rate == ctx.sampleRate) return;
+    // Below 1 kHz (and for anything that is not a number) the pitch
+    // increments and sample counts stop fitting their fixed-point forms;
+    // above 768 kHz, the fastest rate hosts offer, building the wavetables
+    // would keep the host waiting for seconds. Such a rate is refused and the
+    // old one kept.
     constexpr float kLowestRate = 1000.0f;
-    constexpr float kHighestRate = 1.0e6f;
-    if (!(rate >= kLowestRate && rate <= kHighestRate))
-        return;
+    constexpr float kHighestRate = 768000.0f;
+    if (!(rate >= kLowestRate && rate <= kHighestRate)) return;
     auto fresh = acquireRateTables(rate);
     ctx.setRate(rate);
     smoothingCoeff = 1.0f / (rate * 0.05f);
     ctx.tables = fresh.get();
-    for (Oscillator* o : osc)
-        o->setTables(ctx.tables);
+    for (Oscillator* o : osc) o->setTables(ctx.tables);
     filters->sampleRateChanged();
     tables = std::move(fresh);
     modSlotsChanged();  // the cutoff's bound is the new Nyquist frequency
 }
 
 void SynthEngine::resume() {
-    for (Envelope* e : env)
-        e->reset();
+    for (Envelope* e : env) e->reset();
     filters->clearAll();
     velocityRamp.current = velocityRamp.step = 0.0f;
     ctrlRamp.current = ctrlRamp.step = 0.0f;
@@ -182,8 +173,7 @@ void SynthEngine::loadSettings(const SynthParams& settings) {
 void SynthEngine::handleMidiMessage(int32_t status, int32_t data1, int32_t data2) {
     switch (status & 0xF0) {
         case 0x80:
-            if (data1 == currentNote)
-                noteOff();
+            if (data1 == currentNote) noteOff();
             break;
         case 0x90:
             if (data2 > 0)
@@ -266,18 +256,15 @@ void SynthEngine::noteOn(int32_t note, int32_t velocity) {
         osc[k]->setSyncEnabled(k < 3 && o.sync);
     }
     gliding = glide;
-    for (Envelope* e : env)
-        e->gateOn();
+    for (Envelope* e : env) e->gateOn();
     for (int k = 0; k < 2; ++k) {
         lfo[k]->configure(params.lfoSpeed[k], params.lfoPulseWidth[k], params.lfoWave[k], params.lfoTrigger[k]);
-        if (lfo[k]->retrigger)
-            lfo[k]->restart();
+        if (lfo[k]->retrigger) lfo[k]->restart();
     }
 }
 
 void SynthEngine::noteOff() {
-    for (Envelope* e : env)
-        e->gateOff();
+    for (Envelope* e : env) e->gateOff();
 }
 
 // ---------------------------------------------------------------- render loop
@@ -300,20 +287,17 @@ void SynthEngine::renderBlock(float* left, float* right, int32_t frames, bool re
     for (int32_t i = 0; i < frames;) {
         // Changes from other threads need only land on some sample boundary:
         // they are taken at the start of each stretch.
-        if (changesPending->load(std::memory_order_relaxed))
-            host->applyPendingChanges();
+        if (changesPending->load(std::memory_order_relaxed)) host->applyPendingChanges();
 
         // 1. events due at this sample
-        if (pendingEvent.deltaFrames == 0)
-            takeDueEvents();
+        if (pendingEvent.deltaFrames == 0) takeDueEvents();
 
         // The stretch runs up to the sample after which the waiting event
         // falls due, the end of the block or the length of the buffers.
         int32_t n = frames - i < kStretch ? frames - i : kStretch;
         if (pendingEvent.deltaFrames > 0) {
             const int32_t untilDue = pendingEvent.deltaFrames - i;
-            if (untilDue < n)
-                n = untilDue < 1 ? 1 : untilDue;
+            if (untilDue < n) n = untilDue < 1 ? 1 : untilDue;
         }
 
         // 6. the voice sounds only while a note is current; only events change that
@@ -352,8 +336,7 @@ inline void SynthEngine::advanceSharedControls() {
 }
 
 void SynthEngine::renderSilence(float* left, float* right, int n, bool replace) {
-    for (int k = 0; k < n; ++k)
-        advanceSharedControls();
+    for (int k = 0; k < n; ++k) advanceSharedControls();
     // 20. output; adding silence still turns a -0 in the buffer into +0
     for (int k = 0; k < n; ++k) {
         if (replace) {
@@ -378,6 +361,9 @@ void SynthEngine::renderVoice(float* left, float* right, int n, bool replace) {
     // glide, the envelopes, the HFO, the LFOs whose speed no slot moves and
     // the arpeggio.
     VoiceOutput out{left, right, n, replace, {}};
+    // A pulse width sounds only on a pulse wave; on the other waves only the
+    // stretch's last width reaches the oscillator's state.
+    for (int j = 0; j < 3; ++j) lastOnly[kTgtPulseWidth1 + j] = osc[j]->waveform != kPulse;
     runSharedControls(n, out.update);
     runGlide(n);
     env[0]->render(buffers.ampEnv, n);
@@ -385,8 +371,7 @@ void SynthEngine::renderVoice(float* left, float* right, int n, bool replace) {
     env[2]->render(buffers.modEnv[1], n);
     runHfo(n);
     for (int m = 0; m < 2; ++m) {
-        if (routes.lfoDriven[m])
-            continue;  // ticked with the slots, after the slots of the sample before
+        if (routes.lfoDriven[m]) continue;  // ticked with the slots, after the slots of the sample before
         if (routes.lfoOutputUsed[m])
             lfo[m]->render(buffers.lfo[m], n);
         else
@@ -450,8 +435,7 @@ void SynthEngine::runSharedControls(int n, FilterUpdate& update) {
         b.cutoff[k] = params.cutoff;
         b.velocity[k] = velocityRamp.current;
         b.ctrl[k] = ctrlRamp.current;
-        if (filterUpdateCountdown == kFilterUpdateInterval)
-            update.at = k;
+        if (filterUpdateCountdown == kFilterUpdateInterval) update.at = k;
     }
 }
 
@@ -460,8 +444,7 @@ void SynthEngine::runSharedControls(int n, FilterUpdate& update) {
 void SynthEngine::runGlide(int n) {
     StretchBuffers& b = buffers;
     if (!gliding) {
-        for (int k = 0; k < n; ++k)
-            b.notePitch[k] = notePitch;
+        for (int k = 0; k < n; ++k) b.notePitch[k] = notePitch;
         return;
     }
     bool moving = true;
@@ -491,21 +474,40 @@ void SynthEngine::runHfo(int n) {
     StretchBuffers& b = buffers;
     Oscillator& hfo = *osc[kHfo];
     const int32_t offset = hfoPitchOffset();
-    for (int k = 0; k < n; ++k)
-        b.hfoPitch[k] = clampPitch(offset + b.notePitch[k]);
-    if (routes.hfoOutputUsed) {
+    for (int k = 0; k < n; ++k) b.hfoPitch[k] = clampPitch(offset + b.notePitch[k]);
+    if (routes.hfoOutputUsed && !hfoReadAtLastOnly()) {
         hfo.render(b.hfo, n, b.hfoPitch, nullptr, nullptr, nullptr);
-    } else if (b.hfoPitch[0] == b.hfoPitch[n - 1]) {
+        return;
+    }
+    // Unread, or read by pulse widths that count at the last sample alone.
+    const int unread = routes.hfoOutputUsed ? n - 1 : n;
+    if (unread > 0 && b.hfoPitch[0] == b.hfoPitch[unread - 1]) {
         // The pitch of a glide only ever moves one way: equal ends mean a
         // steady pitch all through.
         hfo.setPitchIndex(b.hfoPitch[0]);
-        hfo.skip(n);
+        hfo.skip(unread);
     } else {
-        for (int k = 0; k < n; ++k) {
+        for (int k = 0; k < unread; ++k) {
             hfo.setPitchIndex(b.hfoPitch[k]);
             hfo.advance();
         }
     }
+    if (routes.hfoOutputUsed) {
+        hfo.setPitchIndex(b.hfoPitch[n - 1]);
+        b.hfo[n - 1] = hfo.tick();
+    }
+}
+
+// Whether every route that reads the HFO goes into a pulse width read at the
+// stretch's last sample alone.
+bool SynthEngine::hfoReadAtLastOnly() const {
+    for (const ModRouteList* list : {&routes.aheadFloat, &routes.eachSample, &routes.afterFloat, &routes.filterRoutes})
+        for (int a = 0; a < list->count; ++a)
+            if (list->routes[a].source == kSrcHfo) return false;
+    for (const ModRouteList* list : {&routes.aheadInt, &routes.afterInt})
+        for (int a = 0; a < list->count; ++a)
+            if (list->routes[a].source == kSrcHfo && !lastOnly[list->routes[a].target]) return false;
+    return true;
 }
 
 // 13. arpeggio: the global coarse tuning of each sample with its offset.
@@ -514,16 +516,14 @@ void SynthEngine::runArpeggio(int n) {
     const int32_t mode = params.arpMode;
     const int32_t coarse = params.coarse;
     if (mode < 0 || mode >= kNumArpPatterns) {
-        for (int k = 0; k < n; ++k)
-            b.coarse[k] = coarse;
+        for (int k = 0; k < n; ++k) b.coarse[k] = coarse;
         return;
     }
     const ArpPattern& pattern = arpPatterns[mode];
     int32_t step = arpStep;
     int32_t countdown = arpCountdown;
     for (int k = 0; k < n; ++k) {
-        if (step >= pattern.length)
-            step = 0;
+        if (step >= pattern.length) step = 0;
         b.coarse[k] = coarse + pattern.offsets[step];
         countdown -= 1;
         if (countdown <= 0) {
@@ -551,8 +551,7 @@ ModTargets SynthEngine::baseTargets() const {
         base.i[kTgtOscPitch1 + j] = 100 * p.oscParams[j].coarse + p.oscParams[j].fine;
         base.i[kTgtPulseWidth1 + j] = pulseWidthBase[j];
     }
-    for (int m = 0; m < 2; ++m)
-        base.f[kTgtLfoSpeed1 + m] = p.lfoSpeed[m];
+    for (int m = 0; m < 2; ++m) base.f[kTgtLfoSpeed1 + m] = p.lfoSpeed[m];
     return base;
 }
 
@@ -562,28 +561,23 @@ void SynthEngine::runMatrixAhead(int n, const ModTargets& base) {
     StretchBuffers& b = buffers;
     ModStretch& mod = b.mod;
     auto fill = [n](auto* values, auto setting) {
-        for (int k = 0; k < n; ++k)
-            values[k] = setting;
+        for (int k = 0; k < n; ++k) values[k] = setting;
     };
     fill(mod.f[kTgtVolume], base.f[kTgtVolume]);
     fill(mod.f[kTgtPanning], base.f[kTgtPanning]);
     for (int j = 0; j < 3; ++j) {
         fill(mod.f[kTgtOscVolume1 + j], base.f[kTgtOscVolume1 + j]);
         fill(mod.i[kTgtOscPitch1 + j], base.i[kTgtOscPitch1 + j]);
-        if (routes.pulseWidthTouched[j])
-            fill(mod.i[kTgtPulseWidth1 + j], base.i[kTgtPulseWidth1 + j]);
+        if (routes.pulseWidthTouched[j]) fill(mod.i[kTgtPulseWidth1 + j], base.i[kTgtPulseWidth1 + j]);
     }
     fill(mod.i[kTgtFine], base.i[kTgtFine]);
     for (int m = 0; m < 2; ++m)
-        if (routes.lfoDriven[m])
-            fill(mod.f[kTgtLfoSpeed1 + m], base.f[kTgtLfoSpeed1 + m]);
+        if (routes.lfoDriven[m]) fill(mod.f[kTgtLfoSpeed1 + m], base.f[kTgtLfoSpeed1 + m]);
     if (routes.productUsed[0] && !routes.lfoDriven[0])
-        for (int k = 0; k < n; ++k)
-            b.product[0][k] = b.lfo[0][k] * b.modEnv[0][k];
+        for (int k = 0; k < n; ++k) b.product[0][k] = b.lfo[0][k] * b.modEnv[0][k];
     if (routes.productUsed[1] && !routes.lfoDriven[1])
-        for (int k = 0; k < n; ++k)
-            b.product[1][k] = b.lfo[1][k] * b.modEnv[1][k];
-    applyRoutesOver(routes.aheadFloat, routes.aheadInt, mod, n);
+        for (int k = 0; k < n; ++k) b.product[1][k] = b.lfo[1][k] * b.modEnv[1][k];
+    applyRoutesOver(routes.aheadFloat, routes.aheadInt, lastOnly, mod, n);
 }
 
 // 10.-12. the LFOs the slots drive, sample by sample: their outputs, the
@@ -627,10 +621,8 @@ void SynthEngine::runDrivenLfos(int n) {
         }
         const float mEnv1xLfo1 = out1 * b.modEnv[0][k];
         const float lfo2xMEnv2 = out2 * b.modEnv[1][k];
-        if (product1)
-            b.product[0][k] = mEnv1xLfo1;
-        if (product2)
-            b.product[1][k] = lfo2xMEnv2;
+        if (product1) b.product[0][k] = mEnv1xLfo1;
+        if (product2) b.product[1][k] = lfo2xMEnv2;
 
         // The routes into the speeds, in slot order. A speed takes v as it is
         // (factor 1, no bounds).
@@ -702,10 +694,8 @@ inline void SynthEngine::VoiceOutput::write(int k, float v, float panning) const
     }
 }
 
-// 10.-16. the control values of each sample: what follows the driven LFOs,
-// the gain, and the oscillators' pitches and pulse widths. The chain from a
-// driven LFO through the slots back to its speed is the longest of a sample
-// here; the rest of the work overlaps it.
+// 10.-16. the control values of each sample: the driven LFOs and the routes
+// that read them, the gain, and the oscillators' pitches and pulse widths.
 template <bool kModulated>
 void SynthEngine::runControls(int n, FilterUpdate& update) {
     StretchBuffers& b = buffers;
@@ -717,30 +707,27 @@ void SynthEngine::runControls(int n, FilterUpdate& update) {
 
     if (kModulated && (routes.lfoDriven[0] || routes.lfoDriven[1])) {
         runDrivenLfos(n);
-        applyRoutesOver(routes.afterFloat, routes.afterInt, b.mod, n);  // 11., what reads them
+        applyRoutesOver(routes.afterFloat, routes.afterInt, lastOnly, b.mod, n);  // 11., what reads them
     }
 
     for (int k = 0; k < n; ++k) {
         b.gain[k] = b.ampEnv[k] * value(kTgtVolume, k);  // 14.
         const int32_t shift = b.notePitch[k] + 100 * b.coarse[k] + whole(kTgtFine, k);
-        for (int j = 0; j < 3; ++j)
-            b.pitch[j][k] = clampPitch(whole(kTgtOscPitch1 + j, k) + shift);
+        for (int j = 0; j < 3; ++j) b.pitch[j][k] = clampPitch(whole(kTgtOscPitch1 + j, k) + shift);
     }
     if constexpr (kModulated) {
         for (int j = 0; j < 3; ++j)
             if (routes.pulseWidthTouched[j])
-                for (int k = 0; k < n; ++k)
+                for (int k = lastOnly[kTgtPulseWidth1 + j] ? n - 1 : 0; k < n; ++k)
                     b.pulseWidth[j][k] = clampPulseWidth(mod.i[kTgtPulseWidth1 + j][k]);
         for (int k = 0; k < n; ++k) {
             b.panning[k] = mod.f[kTgtPanning][k];
-            for (int j = 0; j < 3; ++j)
-                b.oscVolume[j][k] = mod.f[kTgtOscVolume1 + j][k];
+            for (int j = 0; j < 3; ++j) b.oscVolume[j][k] = mod.f[kTgtOscVolume1 + j][k];
         }
     } else {
         for (int k = 0; k < n; ++k) {
             b.panning[k] = base.f[kTgtPanning];
-            for (int j = 0; j < 3; ++j)
-                b.oscVolume[j][k] = base.f[kTgtOscVolume1 + j];
+            for (int j = 0; j < 3; ++j) b.oscVolume[j][k] = base.f[kTgtOscVolume1 + j];
         }
     }
 
@@ -771,8 +758,7 @@ void SynthEngine::renderFiltered(Filter& filter, const VoiceOutput& out) {
     const StretchBuffers& b = buffers;
     const int filterType = params.filterType;
     bool ring[3];
-    for (int j = 0; j < 3; ++j)
-        ring[j] = params.oscParams[j].ring;
+    for (int j = 0; j < 3; ++j) ring[j] = params.oscParams[j].ring;
     // A touched pulse width reaches a pulse oscillator sample by sample; the
     // other waves do not read it and take the stretch's last width at its end.
     bool widthEachSample[3];
@@ -796,12 +782,9 @@ void SynthEngine::renderFiltered(Filter& filter, const VoiceOutput& out) {
     for (int k = 0; k < out.n; ++k) {
         // 12. the pulse widths the slots touched
         if (anyWidthEachSample) {
-            if (widthEachSample[0])
-                osc1.setPulseWidth(b.pulseWidth[0][k]);
-            if (widthEachSample[1])
-                osc2.setPulseWidth(b.pulseWidth[1][k]);
-            if (widthEachSample[2])
-                osc3.setPulseWidth(b.pulseWidth[2][k]);
+            if (widthEachSample[0]) osc1.setPulseWidth(b.pulseWidth[0][k]);
+            if (widthEachSample[1]) osc2.setPulseWidth(b.pulseWidth[1][k]);
+            if (widthEachSample[2]) osc3.setPulseWidth(b.pulseWidth[2][k]);
         }
 
         // 15. filter coefficients, every 129th sample
@@ -824,8 +807,7 @@ void SynthEngine::renderFiltered(Filter& filter, const VoiceOutput& out) {
     if (out.n > 0) {
         for (int j = 0; j < 3; ++j) {
             osc[j]->setPitchIndex(b.pitch[j][out.n - 1]);
-            if (widthAtEnd[j])
-                osc[j]->setPulseWidth(b.pulseWidth[j][out.n - 1]);
+            if (widthAtEnd[j]) osc[j]->setPulseWidth(b.pulseWidth[j][out.n - 1]);
         }
     }
 }
@@ -839,14 +821,12 @@ void SynthEngine::renderUnfiltered(const VoiceOutput& out) {
 
     // 17.-20.
     bool ring[3];
-    for (int j = 0; j < 3; ++j)
-        ring[j] = params.oscParams[j].ring;
+    for (int j = 0; j < 3; ++j) ring[j] = params.oscParams[j].ring;
     for (int k = 0; k < n; ++k) {
         const float volume[3] = {b.oscVolume[0][k], b.oscVolume[1][k], b.oscVolume[2][k]};
         b.mix[k] = b.gain[k] * mixOscillators(b.oscOut[0][k], b.oscOut[1][k], b.oscOut[2][k], ring, volume);
     }
-    for (int k = 0; k < n; ++k)
-        out.write(k, b.mix[k], b.panning[k]);
+    for (int k = 0; k < n; ++k) out.write(k, b.mix[k], b.panning[k]);
 }
 
 // 16. oscillators over the stretch, each on its own; 2 and 3 restart on the
@@ -859,7 +839,7 @@ void SynthEngine::renderOscillators(int n) {
         for (int k = 0; k < n; ++k) {
             for (int j = 0; j < 3; ++j) {
                 osc[j]->setPitchIndex(b.pitch[j][k]);
-                if (routes.pulseWidthTouched[j])
+                if (routes.pulseWidthTouched[j] && (!lastOnly[kTgtPulseWidth1 + j] || k == n - 1))
                     osc[j]->setPulseWidth(b.pulseWidth[j][k]);
                 b.oscOut[j][k] = osc[j]->tick();
             }

@@ -1,8 +1,9 @@
 // The single voice: MIDI handling, glide, arpeggio, envelopes, LFOs, the
 // modulation matrix, three oscillators, the filter stage, amplifier and pan.
 // Time runs in stretches of samples between two events: within a stretch
-// every sample is computed exactly as the sample-by-sample loop would, but
-// each stage runs over the whole stretch before the next one starts.
+// every sample is computed exactly as a sample-by-sample loop would, but the
+// parts that do not interact within it run one after another, each over the
+// whole stretch.
 // Everything here runs on the audio thread, except construction,
 // setSampleRate and resume, which the host calls while audio is stopped.
 #pragma once
@@ -43,8 +44,7 @@ struct Ramp {
 
     // One sample: move by the step, land on the target when reaching or passing it.
     void advance() {
-        if (step == 0.0f)
-            return;
+        if (step == 0.0f) return;
         current = current + step;
         if ((step > 0.0f && current >= target) || (step < 0.0f && current <= target)) {
             current = target;
@@ -180,6 +180,7 @@ private:
     void runGlide(int n);
     void runHfo(int n);
     void runArpeggio(int n);
+    bool hfoReadAtLastOnly() const;
     ModTargets baseTargets() const;
     void runMatrixAhead(int n, const ModTargets& base);
     void runDrivenLfos(int n);
@@ -191,6 +192,9 @@ private:
     void renderOscillators(int n);
 
     StretchBuffers buffers{};
+    // Which integer control values of a stretch are read at its last sample
+    // alone: the pulse widths of oscillators that play no pulse.
+    bool lastOnly[kNumIntTargets] = {};
 
     EngineHost* host;
     const std::atomic<bool>* changesPending;

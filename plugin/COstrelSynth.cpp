@@ -102,8 +102,11 @@ VstInt32 COstrelSynth::processEvents(VstEvents* events) {
     if (!events)
         return 1;
     const int32_t channel = midiChannel.load(std::memory_order_relaxed);
+    // The host allocates as many pointers as it has events; the record
+    // declares two, so the list is walked through a pointer, not the array.
+    VstEvent* const* list = events->events;
     for (VstInt32 n = 0; n < events->numEvents; ++n) {
-        const VstEvent* e = events->events[n];
+        const VstEvent* e = list[n];
         if (!e || e->type != kVstMidiType)
             continue;
         const auto* midi = reinterpret_cast<const VstMidiEvent*>(e);

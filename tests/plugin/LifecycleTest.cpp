@@ -138,7 +138,7 @@ TEST(Lifecycle, ZeroFramesAndMissingBuffersDoNothing) {
 
 TEST(Lifecycle, ImpossibleSampleRatesKeepTheOldRate) {
     PluginFixture f;
-    for (float rate : {0.0f, -44100.0f, NAN, INFINITY})
+    for (float rate : {0.0f, -44100.0f, NAN, INFINITY, 1.0e-30f, 1.0f, 999.0f, 1.0e6f})
         f.synth->setSampleRate(rate);
     EXPECT_EQ(f.synth->engine().ctx.sampleRate, 44100.0f);
     f.send({{0x90, 60, 100, 0}});

@@ -99,7 +99,14 @@ void busyMatrix(Run& r) {
 }
 
 void notes(Run& r, int b, int frames, int every, bool legato) {
-  if (b % every == 0) midi(r.s, 0x90, 36 + r.pick(48), 1 + r.pick(127), r.pick(frames));
+  // Every random draw in a statement of its own: the order in which a call's
+  // arguments are evaluated differs between compilers.
+  if (b % every == 0) {
+    const int note = 36 + r.pick(48);
+    const int velocity = 1 + r.pick(127);
+    const int delta = r.pick(frames);
+    midi(r.s, 0x90, note, velocity, delta);
+  }
   if (!legato && b % every == every / 2) midi(r.s, 0x80, r.s.engine().currentNote < 0 ? 60 : r.s.engine().currentNote, 0, r.pick(frames));
 }
 
@@ -183,6 +190,22 @@ unsigned long long extraScene(int scene, float rate) {
       r.set(15, 0.5f); r.set(22, 0.25f); r.set(29, 1.0f); r.set(5, 0.875f); busyMatrix(r); r.set(18, 1);
       blocks = 30; frames = 4096;
       break;
+    case 36:  // sync 1, 2 and 3 inside the filtered voice, a modulated pulse on oscillator 2
+      r.set(19, 1); r.set(26, 1); r.set(33, 1); r.set(5, 0.25f); r.set(8, 0.5f); r.set(22, 0.25f);
+      r.set(20, 0.58f); r.set(27, 0.63f); r.route(0, 5, 9, 0.7f, 0.2f); r.route(1, 3, 12, 0.9f, 0.6f);
+      r.route(2, 8, 14, 0.6f, 0.05f);
+      break;
+    case 37:  // sync 1 and 2 with the 8580, triangles, the busy matrix
+      r.set(19, 1); r.set(26, 1); r.set(5, 0.75f); r.set(22, 0.4f); r.set(29, 0.4f); r.set(20, 0.55f);
+      busyMatrix(r);
+      break;
+    case 38:  // sync 2 with the Dirty filter in every mode, arpeggio and glide
+      r.set(26, 1); r.set(27, 0.6f); r.set(5, 0.125f); r.set(9, 1); r.set(10, 0.04f); r.set(11, 0.7f);
+      r.set(12, 0.02f); r.route(0, 6, 13, 0.8f, 0.4f); r.set(29, 0.25f);
+      break;
+    case 39:  // the sample rate changes under a busy matrix
+      busyMatrix(r); r.set(5, 0.375f); r.route(0, 7, 2, 0.9f, 0.9f);
+      break;
     default:
       break;
   }
@@ -209,21 +232,31 @@ unsigned long long extraScene(int scene, float rate) {
         break;
       case 26:
         notes(r, b, n, 10, false);
-        for (int k = 0; k < 3; k++) midi(r.s, 0xB0, 1, r.pick(128), r.pick(n));
+        for (int k = 0; k < 3; k++) {
+          const int value = r.pick(128);
+          const int delta = r.pick(n);
+          midi(r.s, 0xB0, 1, value, delta);
+        }
         break;
       case 27:
         notes(r, b, n, 5, false);
-        if (b % 4 == 1) midi(r.s, 0xC0, r.pick(4), 0, r.pick(n));
+        if (b % 4 == 1) {
+          const int program = r.pick(4);
+          const int delta = r.pick(n);
+          midi(r.s, 0xC0, program, 0, delta);
+        }
         break;
       case 28: {
         const int count = r.pick(5);
         for (int k = 0; k < count; k++) {
           const int kind = r.pick(6);
           const int delta = r.pick(3) == 0 ? 0 : r.pick(n + 20);
-          if (kind <= 1) midi(r.s, 0x90, 40 + r.pick(40), 1 + r.pick(127), delta);
+          const int data1 = r.pick(40);
+          const int data2 = r.pick(127);
+          if (kind <= 1) midi(r.s, 0x90, 40 + data1, 1 + data2, delta);
           else if (kind == 2) midi(r.s, 0x80, r.s.engine().currentNote, 0, delta);
-          else if (kind == 3) midi(r.s, 0xB0, 1, r.pick(128), delta);
-          else if (kind == 4) midi(r.s, 0xB0, 7 + r.pick(2), r.pick(128), delta);
+          else if (kind == 3) midi(r.s, 0xB0, 1, data2, delta);
+          else if (kind == 4) midi(r.s, 0xB0, 7 + data1 % 2, data2, delta);
           else midi(r.s, 0x90, 50, 0, delta);
         }
         if (b % 97 == 50) midi(r.s, 0xB0, 123, 0, r.pick(n));
@@ -237,17 +270,40 @@ unsigned long long extraScene(int scene, float rate) {
       case 33:
         if (b % 500 == 0) midi(r.s, 0x90, 40 + r.pick(40), 100, 0);
         if (b % 500 == 300) midi(r.s, 0x80, r.s.engine().currentNote, 0, 0);
-        if (b % 37 == 0) r.set(1 + r.pick(93), r.u());
+        if (b % 37 == 0) {
+          const int index = 1 + r.pick(93);
+          r.set(index, r.u());
+        }
         break;
       case 34:
-        if (b % 300 == 0) midi(r.s, 0x90, 40 + r.pick(40), 100, r.pick(n));
+        if (b % 300 == 0) {
+          const int note = 40 + r.pick(40);
+          const int delta = r.pick(n);
+          midi(r.s, 0x90, note, 100, delta);
+        }
         if (b % 300 == 200) midi(r.s, 0x80, r.s.engine().currentNote, 0, r.pick(n));
         if (b % 150 == 75) for (int i = 1; i < 94; i++) r.set(i, r.u());
-        if (b % 29 == 0) midi(r.s, 0xB0, 1, r.pick(128), r.pick(n));
+        if (b % 29 == 0) {
+          const int value = r.pick(128);
+          const int delta = r.pick(n);
+          midi(r.s, 0xB0, 1, value, delta);
+        }
+        break;
+      case 38:
+        notes(r, b, n, 7, false);
+        if (b % 15 == 0) r.set(6, (float)((b / 15) % 4) / 4.0f);
+        break;
+      case 39:
+        notes(r, b, n, 10, false);
+        if (b == 60) { r.s.setSampleRate(rate == 44100.f ? 48000.f : 44100.f); r.s.resume(); }
         break;
       default:
         notes(r, b, n, 10, false);
-        if (b % 33 == 0) midi(r.s, 0xB0, 1, r.pick(128), r.pick(n));
+        if (b % 33 == 0) {
+          const int value = r.pick(128);
+          const int delta = r.pick(n);
+          midi(r.s, 0xB0, 1, value, delta);
+        }
         break;
     }
     r.block(n);
@@ -259,5 +315,5 @@ unsigned long long extraScene(int scene, float rate) {
 
 int main() {
   for (float rate : {44100.f, 48000.f}) for (int sc = 0; sc < 12; sc++) printf("%g %d %016llx\n", rate, sc, hashScene(sc, rate));
-  for (float rate : {44100.f, 48000.f, 8000.f}) for (int sc = 12; sc < 36; sc++) printf("%g %d %016llx\n", rate, sc, extraScene(sc, rate));
+  for (float rate : {44100.f, 48000.f, 8000.f}) for (int sc = 12; sc < 40; sc++) printf("%g %d %016llx\n", rate, sc, extraScene(sc, rate));
 }

@@ -31,6 +31,7 @@ public:
             uint32_t delta;
             if (!readVariableLength(delta)) return fail(error, "bad delta time");
             tick += delta;
+            if (p >= end) return fail(error, "track ends after a delta time");
             uint8_t status = *p;
             if (status & 0x80) {
                 ++p;
