@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ModMatrix.h"
+#include "tests/engine/ReferenceMatrix.h"
 
 namespace ostrel::enginetest {
 namespace {

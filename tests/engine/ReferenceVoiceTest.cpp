@@ -13,6 +13,7 @@
 #include "engine/Arpeggio.h"
 #include "engine/Envelope.h"
 #include "engine/Lfo.h"
+#include "tests/engine/ReferenceMatrix.h"
 #include "engine/ModMatrix.h"
 #include "engine/Oscillator.h"
 #include "filters/FilterBank.h"
