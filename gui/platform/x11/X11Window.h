@@ -1,19 +1,25 @@
 // The editor's child window on Linux: Xlib only, on a Display connection of
 // our own, because the host's event loop never sees our window's events; we
 // read them when the host calls effEditIdle. Hosts that forward events
-// instead find our handler in the window's _XEventProc property.
+// instead find our handler in the window's _XEventProc property. Every call
+// into Xlib runs inside an X11ErrorTrap, so that no error of ours reaches
+// the host's handler.
 #pragma once
 
 #include <X11/Xlib.h>
 
 #include "gui/platform/PlatformWindow.h"
 
+class X11ErrorTrap;
+
 class X11Window : public CPlatformWindow {
 public:
     X11Window(Display* display, Window parent, int width, int height, CPlatformWindowListener* listener);
     ~X11Window() override;
 
-    bool isValid() const { return window != 0; }
+    bool isValid() const { return created; }
+    bool isGone() const override { return gone; }
+    Window getWindowId() const { return window; }
 
     void handleEvents() override;
     void handlePaintEvents() override;
@@ -26,6 +32,9 @@ public:
 
 private:
     void handleEvent(XEvent& event);
+    bool nextEvent(XEvent& event);
+    bool nextPaintEvent(XEvent& event);
+    void noteFailures(const X11ErrorTrap& trap);
     void setFixedSize(int width, int height);
     void setEventProcProperty();
     bool ensureImage(const CPixelBuffer& surface);
@@ -39,4 +48,7 @@ private:
     XImage* image = nullptr;
     const uint32_t* imagePixels = nullptr;
     CPlatformWindowListener* listener;
+    bool created = false;
+    // Destroyed from outside, with the host's window.
+    bool gone = false;
 };
