@@ -44,6 +44,14 @@ int hostErrorHandler(Display* display, XErrorEvent*) {
     return 0;
 }
 
+// AddressSanitizer holds freed memory back for a while, so there the
+// resident size grows without a leak; LeakSanitizer looks for leaks instead.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentSizeMeansLeaks = false;
+#else
+constexpr bool kResidentSizeMeansLeaks = true;
+#endif
+
 long residentBytes() {
     long pages = 0, resident = 0;
     FILE* file = std::fopen("/proc/self/statm", "r");
@@ -144,7 +152,7 @@ TEST_F(X11WindowLifeTest, OpenOpenCloseAHundredTimesLeavesOneWindowAndFlatMemory
     long growth = residentBytes() - bytesBefore;
     RecordProperty("resident_growth_bytes", std::to_string(growth));
     EXPECT_EQ(openDescriptors(), descriptorsBefore);
-    EXPECT_LT(growth, kToleranceBytes);
+    if (kResidentSizeMeansLeaks) EXPECT_LT(growth, kToleranceBytes);
     EXPECT_EQ(gHostErrors.load(), 0);
 }
 
