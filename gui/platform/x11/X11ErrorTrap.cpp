@@ -4,9 +4,9 @@
 
 namespace {
 
-// Traps are taken one at a time in the process, nested on one thread (one
-// editor's idle may reach another editor through the host), because the
-// handler they set is shared by everyone.
+// The handler is shared by everyone, so traps are taken one at a time in the
+// process; a trap set inside another on the same thread leaves the outer
+// one's saved handler alone.
 std::recursive_mutex gTrapLock;
 // The open traps, innermost first, and the handler that was in place before
 // the outermost. The handler may run on any thread that calls Xlib.
@@ -16,7 +16,7 @@ XErrorHandler gPrevious = nullptr;
 
 }  // namespace
 
-X11ErrorTrap::X11ErrorTrap(Display* display, XID watched) : display(display), watched(watched) {
+X11ErrorTrap::X11ErrorTrap(Display* display) : display(display) {
     gTrapLock.lock();
     std::lock_guard<std::mutex> state(gStateLock);
     outer = gInnermost;
@@ -37,7 +37,7 @@ X11ErrorTrap::~X11ErrorTrap() {
 
 bool X11ErrorTrap::syncFailed() {
     XSync(display, False);
-    return anyError;
+    return failed;
 }
 
 int X11ErrorTrap::handler(Display* display, XErrorEvent* event) {
@@ -50,8 +50,7 @@ int X11ErrorTrap::handler(Display* display, XErrorEvent* event) {
         for (X11ErrorTrap* trap = gInnermost; trap; trap = trap->outer) {
             if (trap->display != display) continue;
             ours = true;
-            trap->anyError = true;
-            if (trap->watched && event->resourceid == trap->watched) trap->watchedError = true;
+            trap->failed = true;
         }
         if (ours) return 0;
         previous = gPrevious;

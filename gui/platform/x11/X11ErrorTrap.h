@@ -11,8 +11,7 @@
 
 class X11ErrorTrap {
 public:
-    // watched: an id whose failed requests the caller wants to hear of.
-    X11ErrorTrap(Display* display, XID watched = 0);
+    explicit X11ErrorTrap(Display* display);
     ~X11ErrorTrap();
     X11ErrorTrap(const X11ErrorTrap&) = delete;
     X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
@@ -20,15 +19,11 @@ public:
     // Waits for the answers to every request sent so far; true when any
     // request of this connection failed while the trap was set.
     bool syncFailed();
-    // Without waiting: a failure seen so far that named the watched id.
-    bool watchedFailed() const { return watchedError; }
 
 private:
     static int handler(Display* display, XErrorEvent* event);
 
     Display* display;
-    XID watched;
-    bool anyError = false;
-    bool watchedError = false;
+    bool failed = false;
     X11ErrorTrap* outer = nullptr;
 };

@@ -182,25 +182,17 @@ void X11Window::eventProc(XEvent* event) {
     if (X11Window* w = findWindow(event->xany.window)) w->handleEvent(*event);
 }
 
-void X11Window::noteFailures(const X11ErrorTrap& trap) {
-    // A request on our window failed: it was destroyed before we heard of it.
-    if (trap.watchedFailed()) gone = true;
-}
-
 // One event per trap: the listener, which may call the host, runs outside it.
 bool X11Window::nextEvent(XEvent& event) {
-    X11ErrorTrap trap(display, window);
+    X11ErrorTrap trap(display);
     bool pending = XPending(display) > 0;
     if (pending) XNextEvent(display, &event);
-    noteFailures(trap);
     return pending;
 }
 
 bool X11Window::nextPaintEvent(XEvent& event) {
-    X11ErrorTrap trap(display, window);
-    bool pending = XCheckTypedWindowEvent(display, window, Expose, &event);
-    noteFailures(trap);
-    return pending;
+    X11ErrorTrap trap(display);
+    return XCheckTypedWindowEvent(display, window, Expose, &event);
 }
 
 void X11Window::handleEvents() {
@@ -251,6 +243,7 @@ void X11Window::handleEvent(XEvent& event) {
             break;
         }
         case DestroyNotify:
+            // Our window went with the host's: the editor closes at its next idle.
             if (event.xdestroywindow.window == window) gone = true;
             break;
         default:
@@ -278,13 +271,11 @@ bool X11Window::ensureImage(const CPixelBuffer& surface) {
 void X11Window::present(const CPixelBuffer& surface, const CRect& area) {
     CRect r = area.intersection(surface.bounds());
     if (gone || r.isEmpty() || !ensureImage(surface)) return;
-    X11ErrorTrap trap(display, window);
+    X11ErrorTrap trap(display);
     XPutImage(display, window, gc, image, r.left, r.top, r.left, r.top, (unsigned)r.width(), (unsigned)r.height());
-    noteFailures(trap);
 }
 
 void X11Window::flush() {
-    X11ErrorTrap trap(display, window);
+    X11ErrorTrap trap(display);
     XFlush(display);
-    noteFailures(trap);
 }

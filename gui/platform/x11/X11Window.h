@@ -2,15 +2,13 @@
 // our own, because the host's event loop never sees our window's events; we
 // read them when the host calls effEditIdle. Hosts that forward events
 // instead find our handler in the window's _XEventProc property. Every call
-// into Xlib runs inside an X11ErrorTrap, so that no error of ours reaches
-// the host's handler.
+// that reaches the X server runs inside an X11ErrorTrap, so that no error of
+// ours reaches the host's handler.
 #pragma once
 
 #include <X11/Xlib.h>
 
 #include "gui/platform/PlatformWindow.h"
-
-class X11ErrorTrap;
 
 class X11Window : public CPlatformWindow {
 public:
@@ -34,7 +32,6 @@ private:
     void handleEvent(XEvent& event);
     bool nextEvent(XEvent& event);
     bool nextPaintEvent(XEvent& event);
-    void noteFailures(const X11ErrorTrap& trap);
     void setFixedSize(int width, int height);
     void setEventProcProperty();
     bool ensureImage(const CPixelBuffer& surface);
