@@ -12,6 +12,7 @@
 #include <complex>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,51 @@ TEST(FactoryBank, EverySlotHoldsADesignedProgramOfAGroup) {
     }
 }
 
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
+// The manual's table of the bank, one row per group: the prefix in quotes, the
+// group, its programs counted from 1 as "first–last", and the names without
+// the prefix. Empty unless the rows number the programs 1..n without a gap.
+std::vector<std::string> namesInTheManual() {
+    const std::string dash = "\u2013";
+    std::ifstream file(OSTREL_MANUAL);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind("| \"", 0) != 0)
+            continue;
+        std::vector<std::string> cells;
+        std::stringstream row(line.substr(1));
+        for (std::string cell; std::getline(row, cell, '|');)
+            cells.push_back(trimmed(cell));
+        if (cells.size() != 4 || cells[0].size() != 4)
+            continue;
+        const size_t at = cells[2].find(dash);
+        if (at == std::string::npos || std::stoi(cells[2]) != (int)names.size() + 1)
+            return {};
+        std::stringstream list(cells[3]);
+        for (std::string name; std::getline(list, name, ',');)
+            names.push_back(cells[0].substr(1, 2) + " " + trimmed(name));
+        if ((int)names.size() != std::stoi(cells[2].substr(at + dash.size())))
+            return {};
+    }
+    return names;
+}
+
+TEST(FactoryBank, TheManualListsEveryProgramInItsPlace) {
+    Plugin p(OSTREL_PLUGIN);
+    ASSERT_TRUE(loadProgram(p, 0));
+    const std::vector<std::string> listed = namesInTheManual();
+    ASSERT_EQ(listed.size(), 128u) << "the factory table of " << OSTREL_MANUAL << " must number 128 programs in order";
+    for (int program = 0; program < 128; ++program) {
+        char name[64] = {};
+        p.call(effGetProgramNameIndexed, program, 0, name);
+        EXPECT_EQ(listed[program], name) << "program " << program + 1;
+    }
+}
+
 TEST(FactoryBank, EveryProgramSoundsWithinFullScale) {
     for (const Rendered& r : factory()) {
         float peak = 0.0f;
@@ -304,20 +350,27 @@ TEST(FactoryBank, GroupsHaveTheirCharacter) {
                 quietest = std::min(quietest, level);
         }
         const double late = rms(r.audio, kHeldStart + kHeldLength - 0.5, kHeldStart + kHeldLength);
-        if (group == "BS ")
+        if (group == "BS ") {
             EXPECT_GT(r.below300, 0.5) << r.name << ": a bass has most of its energy below 300 Hz";
-        if (group == "PD " || group == "ST " || group == "BR " || group == "OR ")
+        }
+        if (group == "PD " || group == "ST " || group == "BR " || group == "OR ") {
             EXPECT_GT(late, 0.3 * loudest) << r.name << ": a held sound sustains while the key is held";
-        if (group == "PL ")
+        }
+        if (group == "PL ") {
             EXPECT_LT(late, 0.1 * loudest) << r.name << ": a pluck decays while the key is held";
-        if (group == "KY ")
+        }
+        if (group == "KY ") {
             EXPECT_LT(late, 0.5 * loudest) << r.name << ": a struck key fades while it is held";
-        if (group == "DR ")
+        }
+        if (group == "DR ") {
             EXPECT_LT(late, 0.05 * loudest) << r.name << ": a drum has died away long before the key is let go";
-        if (group == "AR ")
+        }
+        if (group == "AR ") {
             EXPECT_NE(r.arpText, "Off") << r.name << ": an arpeggio program has the arpeggiator on";
-        if (group == "SQ ")
+        }
+        if (group == "SQ ") {
             EXPECT_LT(quietest, 0.5 * loudest) << r.name << ": a sequence pulses while the key is held";
+        }
     }
 }
 
