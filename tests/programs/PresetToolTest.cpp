@@ -93,7 +93,8 @@ TEST_F(PresetTool, BuildWritesTheBankChunkOfTheSource) {
     // for byte, the current one through the parameter path.
     auto s = makeSynth();
     EXPECT_EQ(s->setChunk(const_cast<uint8_t*>(bank.value.chunk.data()), 54784, false), 54784);
-    const std::vector<uint8_t> restored = bankChunk(*s);
+    const std::vector<uint8_t> restored = bankRecords(*s);
+    ASSERT_EQ(restored.size(), bank.value.chunk.size()) << "build writes the plain form";
     EXPECT_TRUE(std::equal(restored.begin() + 428, restored.end(), bank.value.chunk.begin() + 428));
     EXPECT_EQ(s->getParameter(5), 0.5f);
     EXPECT_EQ(s->getParameter(6), 0.25f);
@@ -179,7 +180,7 @@ TEST_F(PresetTool, JoinFillsTheRestWithInitialPrograms) {
     const std::vector<uint8_t> file = read(path("out.fxb"));
     const ReadResult<BankFile> bank = readBankFile(file.data(), file.size());
     ASSERT_TRUE(bank.ok());
-    std::vector<uint8_t> expected = bankChunk(*makeSynth());
+    std::vector<uint8_t> expected = bankRecords(*makeSynth());
     const std::vector<uint8_t> bass = read(path("bass.fxp"));
     std::copy(bass.begin() + 60, bass.end(), expected.begin());
     std::copy(bass.begin() + 60, bass.end(), expected.begin() + 428);
@@ -260,7 +261,7 @@ TEST_F(PresetTool, RefusesOversizedInputsWithoutReadingThemWhole) {
     write(path("huge.fxb"), huge);
     expectRefused(
         {"list", path("huge.fxb")}, path("x"), 1,
-        "ostrel-preset: " + path("huge.fxb") + ": file is larger than 54944 bytes, too large to be a preset file");
+        "ostrel-preset: " + path("huge.fxb") + ": file is larger than 54960 bytes, too large to be a preset file");
 }
 
 }  // namespace

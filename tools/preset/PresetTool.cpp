@@ -187,6 +187,12 @@ Outcome list(const std::vector<std::string>& a, std::ostream& out) {
             return {};
         }
         out << "bank, current program " << bank.value.currentProgram << '\n';
+        if (hasBankTrailer(bank.value)) {
+            // As stored; the plug-in keeps its own for values outside the ranges.
+            const BankTrailer state = bankTrailer(bank.value);
+            out << "saved with program " << state.currentProgram << ", MIDI channel " << (long long)state.midiChannel + 1
+                << '\n';
+        }
         for (int n = 0; n < kNumPrograms; ++n) {
             char line[64];
             std::snprintf(line, sizeof(line), "%3d  %s", n,
