@@ -158,6 +158,7 @@ TEST(ChunkRoundTrip, CutoffComesBackExactly) {
     EXPECT_EQ(floatAt(programChunk(*b), 80), stored);
     b->syncEngine();
     EXPECT_EQ(b->engine().params.cutoff, stored);
+    EXPECT_EQ(b->engine().cutoffRamp.step, 0.0f) << "nothing ramps after a restore";
     b->setParameter(7, b->getParameter(7));
     EXPECT_EQ(floatAt(programChunk(*b), 80), stored);
     b->setParameter(7, 0.012f);
