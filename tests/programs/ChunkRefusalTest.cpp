@@ -61,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WrongChunkSize,
                                            SizeCase{true, -kRecord}, SizeCase{false, 0}, SizeCase{false, kBank - 1},
                                            SizeCase{false, kBank + 1}, SizeCase{false, -kBank},
                                            SizeCase{false, kBank + 15}, SizeCase{false, kBank + 17},
-                                           SizeCase{true, kBank + 16},
-                                           SizeCase{false, INT_MIN}, SizeCase{true, INT_MAX}));
+                                           SizeCase{true, kBank + 16}, SizeCase{false, INT_MIN},
+                                           SizeCase{true, INT_MAX}));
 
 // A bank of the trailer form's size whose trailer is not ours is refused as
 // a whole; a trailer of ours with a program or channel outside its range

@@ -157,7 +157,8 @@ TEST(RestoreExact, EveryCutoffStepSurvivesAHundredRestores) {
                 s->getChunk(&saved, true);
                 s->setChunk(saved, (VstInt32)kRecord, true);
             }
-            ASSERT_EQ(floatAt(programChunk(*s), 80), floatAt(program, 80)) << "step " << step << " at " << rate << " Hz";
+            ASSERT_EQ(floatAt(programChunk(*s), 80), floatAt(program, 80))
+                << "step " << step << " at " << rate << " Hz";
         }
     }
 }

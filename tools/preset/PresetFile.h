@@ -37,17 +37,17 @@ constexpr int32_t kPluginVersion = 1;
 constexpr int32_t kNumParams = 94;
 constexpr int32_t kNumPrograms = 128;
 constexpr size_t kProgramChunkSize = 428;
-constexpr size_t kBankChunkSize = kNumPrograms * kProgramChunkSize;  // 54784, the records alone
+constexpr size_t kBankChunkSize = kNumPrograms * kProgramChunkSize;                // 54784, the records alone
 constexpr size_t kBankStateChunkSize = kBankChunkSize + ostrel::kBankTrailerSize;  // 54800, with the trailer
 static_assert(kBankStateChunkSize == (size_t)ostrel::kBankStateChunkSize);
 
 // Header layout. byteSize (at 4) counts the bytes after itself.
 constexpr size_t kPrgNameSize = 28;
-constexpr size_t kProgramHeaderSize = 56;                                        // up to the chunk size field
-constexpr size_t kBankHeaderSize = 156;                                          // up to the chunk size field
-constexpr size_t kProgramFileSize = kProgramHeaderSize + 4 + kProgramChunkSize;  // 488
-constexpr size_t kBankFileSize = kBankHeaderSize + 4 + kBankChunkSize;           // 54944
-constexpr size_t kBankStateFileSize = kBankHeaderSize + 4 + kBankStateChunkSize; // 54960
+constexpr size_t kProgramHeaderSize = 56;                                         // up to the chunk size field
+constexpr size_t kBankHeaderSize = 156;                                           // up to the chunk size field
+constexpr size_t kProgramFileSize = kProgramHeaderSize + 4 + kProgramChunkSize;   // 488
+constexpr size_t kBankFileSize = kBankHeaderSize + 4 + kBankChunkSize;            // 54944
+constexpr size_t kBankStateFileSize = kBankHeaderSize + 4 + kBankStateChunkSize;  // 54960
 
 // Nothing longer can be one of our files; readers of paths can stop early.
 constexpr size_t kLargestPresetFile = kBankStateFileSize;

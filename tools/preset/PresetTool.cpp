@@ -239,8 +239,8 @@ Outcome list(const std::vector<std::string>& a, std::ostream& out) {
         if (hasBankTrailer(bank.value)) {
             // As stored; the plug-in keeps its own for values outside the ranges.
             const BankTrailer state = bankTrailer(bank.value);
-            out << "saved with program " << state.currentProgram << ", MIDI channel " << (long long)state.midiChannel + 1
-                << '\n';
+            out << "saved with program " << state.currentProgram << ", MIDI channel "
+                << (long long)state.midiChannel + 1 << '\n';
         }
         for (int n = 0; n < kNumPrograms; ++n) {
             char line[64];
