@@ -40,8 +40,10 @@ Catalogue::Catalogue() : synth(std::make_unique<COstrelSynth>(toolHost)) {
         names[i] = text;
     }
     void* data = nullptr;
-    const VstInt32 size = synth->getChunk(&data, false);
-    bank.resize((size_t)size);
+    // The records alone: a bank built from them keeps the program and the
+    // channel of whichever instance loads it.
+    synth->getChunk(&data, false);
+    bank.resize(kBankChunkSize);
     copyFromShared(bank.data(), data, bank.size());
     cutoffNyquist = synth->engine().ctx.nyquist;
 }
