@@ -11,43 +11,18 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/ModMatrix.h"
 #include "tests/engine/ReferenceMatrix.h"
+#include "tests/engine/SeededDraw.h"
 
 namespace ostrel::enginetest {
 namespace {
 
 constexpr int kSettings = 500;
-
-// Draws on the standard engine alone, so a seed gives the same settings with
-// every standard library.
-class Draw {
-public:
-    explicit Draw(uint32_t seed) : engine(seed) {}
-    int below(int n) { return (int)(engine() % (uint32_t)n); }
-    bool chance(int percent) { return below(100) < percent; }
-    float between(float lo, float hi) {
-        const float unit = (float)(engine() >> 8) * (1.0f / 16777216.0f);
-        return lo + (hi - lo) * unit;
-    }
-    // Mostly inside the range, sometimes on either end of it.
-    float within(float lo, float hi) {
-        if (chance(10)) return chance(50) ? lo : hi;
-        return between(lo, hi);
-    }
-    template <class T, size_t N>
-    T pick(const T (&values)[N]) {
-        return values[below((int)N)];
-    }
-
-private:
-    std::mt19937 engine;
-};
 
 constexpr int32_t kDamagedSources[] = {-1, 10, 11, std::numeric_limits<int32_t>::min(),
                                        std::numeric_limits<int32_t>::max()};
@@ -59,13 +34,13 @@ constexpr int32_t kDamagedDestinations[] = {-1, 17, 18, std::numeric_limits<int3
 constexpr int32_t kLfoSources[] = {kSrcLfo1, kSrcLfo2, kSrcMEnv1xLfo1, kSrcLfo2xMEnv2};
 constexpr int32_t kSpeedDestinations[] = {kDstLfo1Speed, kDstLfo2Speed};
 
-float amountOf(Draw& d) {
+float amountOf(SeededDraw& d) {
     if (d.chance(15)) return d.pick({-100.0f, 0.0f, 100.0f});
     if (d.chance(20)) return d.between(-100.0f, 100.0f);
     return (float)(d.below(201) - 100);
 }
 
-float multiplierOf(Draw& d) {
+float multiplierOf(SeededDraw& d) {
     if (d.chance(15)) return d.pick({0.0f, 1.0f, 100.0f});
     if (d.chance(20)) return d.between(0.0f, 100.0f);
     return (float)d.below(101);
@@ -73,7 +48,7 @@ float multiplierOf(Draw& d) {
 
 // Eight slots; about half the settings aim several slots at a few shared
 // destinations, so that clamps and slot order show.
-void drawSlots(Draw& d, ModSlot* slots) {
+void drawSlots(SeededDraw& d, ModSlot* slots) {
     int32_t shared[3];
     for (int32_t& s : shared) s = d.chance(40) ? d.pick(kSpeedDestinations) : d.below(kNumModDestinations);
     const int sharing = d.chance(50) ? 60 : 0;
@@ -104,7 +79,7 @@ void drawSlots(Draw& d, ModSlot* slots) {
 
 // A source value: often one whose products land on exact halves and on the
 // clamps' ends.
-float sourceValue(Draw& d) {
+float sourceValue(SeededDraw& d) {
     if (d.chance(25)) return d.pick({-1.0f, -0.5f, -0.25f, 0.0f, 0.125f, 0.25f, 0.5f, 0.75f, 1.0f});
     return d.between(-1.0f, 1.0f);
 }
@@ -121,7 +96,7 @@ struct Stretch {
     std::vector<std::vector<float>> sources;
 
     explicit Stretch(uint32_t seed) {
-        Draw d(seed);
+        SeededDraw d(seed);
         drawSlots(d, slots);
         nyquist = d.chance(75) ? 22050.0f : 24000.0f;
         n = d.chance(30) ? kStretchLength : 1 + d.below(kStretchLength);

@@ -19,8 +19,10 @@
 #include "engine/Oscillator.h"
 #include "filters/FilterBank.h"
 #include "params/ParamIndex.h"
+#include "plugin/DenormalGuard.h"
 #include "tests/engine/EngineHarness.h"
 #include "tests/engine/ReferenceMatrix.h"
+#include "tests/engine/SeededDraw.h"
 
 namespace ostrel::enginetest {
 namespace {
@@ -104,6 +106,7 @@ public:
     }
 
     void sample(float& left, float& right) {
+        const DenormalGuard guard;  // as the plug-in's render calls run
         countdown = countdown > 0 ? countdown - 1 : 128;
         ctrl.advance();
         velocity.advance();
@@ -257,11 +260,10 @@ const std::map<std::string, std::vector<int>> kBlockPatterns = {
     {"Uneven", {1, 37, 512, 3, 129, 700, 2}},
 };
 
-class AgainstTheReference : public ::testing::TestWithParam<std::tuple<Scene, std::string>> {};
-
-TEST_P(AgainstTheReference, EverySampleMatches) {
-    const Scene& scene = std::get<0>(GetParam());
-    const std::vector<int>& pattern = kBlockPatterns.at(std::get<1>(GetParam()));
+// Plays a scene through the plug-in in the host's blocks and through the
+// reference sample by sample; every sample must be the same. The energy of
+// the left output tells whether the scene made sound.
+void playAgainstTheReference(const Scene& scene, const std::vector<int>& pattern, double& energy) {
     Voice v;
     for (const Setting& s : scene.settings) v.set(s.index, s.value);
     v.render(150);  // silence, while a cutoff setting ramps to its value
@@ -304,8 +306,16 @@ TEST_P(AgainstTheReference, EverySampleMatches) {
         ASSERT_EQ(left[i], refLeft[i]) << "left, sample " << i;
         ASSERT_EQ(right[i], refRight[i]) << "right, sample " << i;
     }
-    double energy = 0.0;
+    energy = 0.0;
     for (float x : left) energy += (double)x * x;
+}
+
+class AgainstTheReference : public ::testing::TestWithParam<std::tuple<Scene, std::string>> {};
+
+TEST_P(AgainstTheReference, EverySampleMatches) {
+    double energy = 0.0;
+    playAgainstTheReference(std::get<0>(GetParam()), kBlockPatterns.at(std::get<1>(GetParam())), energy);
+    if (HasFatalFailure()) return;
     EXPECT_GT(energy, 1.0) << "the scene must make sound";
 }
 
@@ -626,6 +636,68 @@ INSTANTIATE_TEST_SUITE_P(
                                          kMoog2Band, kCh12dbHigh, k8580Notch, kBw24dbResonant, kFilterSwitched),
                        ::testing::Values("Blocks64", "Blocks1000", "Uneven")),
     [](const auto& info) { return std::string(std::get<0>(info.param).name) + std::get<1>(info.param); });
+
+// Seeded random scenes: every program setting drawn, notes, controller 1 and
+// All Notes Off at random times, and slots, ring and sync switches and the
+// filter type changed during the scene. The fixed scenes above hold the
+// paths one by one; these meet them in combinations nobody chose.
+constexpr int kRandomScenes = 50;
+constexpr int kRandomSceneLength = 6000;
+
+Scene randomScene(uint32_t seed) {
+    SeededDraw d(seed);
+    Scene scene{"Random", {}, {}, kRandomSceneLength};
+    for (int index = kVolume; index < kNumParams; ++index) {
+        if (index == kFilterMode) continue;  // drawn with the type, which decides what it accepts
+        float value = d.unit();
+        if (index >= kEnv1Attack && index <= kModEnv2Release) value *= 0.05f;  // up to 0.5 s, so they move
+        if (index == kGlideSpeed) value = 0.001f + 0.01f * value;              // 5 to 55 ms
+        if (index == kArpSpeed) value *= 0.2f;                                 // up to 100 ms a step
+        if (index == kLfo1Speed || index == kLfo2Speed) value *= 0.5f;         // up to 25 Hz
+        scene.settings.push_back({index, value});
+        if (index == kFilterType) scene.settings.push_back({kFilterMode, d.unit()});
+    }
+    for (int at = 1 + d.below(700); at < kRandomSceneLength; at += 1 + d.below(700)) {
+        const int kind = d.below(10);
+        const int note = 30 + d.below(60);
+        scene.events.push_back({at, kind < 5   ? on(note, 1 + d.below(127))
+                                    : kind < 8 ? off(note)
+                                    : kind < 9 ? cc(1, d.below(128))
+                                               : cc(123, 0)});
+    }
+    const int kSwitches[] = {kOsc1Ring, kSync1, kOsc2Ring, kSync2, kOsc3Ring, kSync3};
+    for (int at = 200 + d.below(1500); at < kRandomSceneLength; at += 200 + d.below(1500)) {
+        std::vector<Setting> change;
+        const int kind = d.below(4);
+        const int n = 1 + d.below(ostrel::kNumModSlots);
+        if (kind == 0)
+            change = slot(n, d.below(kNumModSources), d.below(kNumModDestinations), d.below(201) - 100, d.below(101));
+        else if (kind == 1)  // an LFO's speed, which its own output may drive
+            change = slot(n, d.below(kNumModSources), kDstLfo1Speed + d.below(2), d.below(201) - 100, d.below(101));
+        else if (kind == 2)
+            change = {{d.pick(kSwitches), d.unit()}};
+        else
+            change = {{kFilterType, d.unit()}};
+        scene.changes.push_back({at, change});
+    }
+    return scene;
+}
+
+TEST(RandomScenes, EverySampleMatches) {
+    int sounding = 0;
+    for (uint32_t seed = 1; seed <= kRandomScenes; ++seed) {
+        const Scene scene = randomScene(seed);
+        for (const auto& [name, pattern] : kBlockPatterns) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", " + name);
+            double energy = 0.0;
+            playAgainstTheReference(scene, pattern, energy);
+            if (HasFatalFailure()) return;
+            sounding += energy > 1.0;
+        }
+    }
+    // Most draws must make sound, or the comparison says little.
+    EXPECT_GT(sounding, kRandomScenes * (int)kBlockPatterns.size() / 2);
+}
 
 }  // namespace
 }  // namespace ostrel::enginetest
