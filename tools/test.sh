@@ -57,7 +57,7 @@ finish() {
 
 step_build() {
     echo "== build"
-    if bash tools/build.sh; then
+    if OSTREL_TESTS=ON bash tools/build.sh; then
         pass "build linux, win32, win64"
     else
         fail "build linux, win32, win64"
