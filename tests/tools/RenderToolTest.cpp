@@ -177,7 +177,7 @@ TEST_F(RenderTool, ParametersGoByNameAndValueText) {
         {"M2 Dest.=F.Param.", 66, "F.Param."},
         {"Coarse=\"-12\"", 3, "-12"},
         {"Pw 2=\"40000\"", 23, "40000"},
-        {"M1 Amnt.=\"\"", 63, ""},      // an integer zero shows as an empty text
+        {"M1 Amnt.=\"\"", 63, ""},        // an integer zero shows as an empty text
         {"Volume=\"1\"", 1, "1.000000"},  // the same number, found between two probes
         {"Cutoff=\"11025\"", 7, "11025.00"},
         {"Channel=\"16\"", 0, "16"},
@@ -199,9 +199,9 @@ TEST_F(RenderTool, ParametersGoByNameAndValueText) {
 }
 
 TEST_F(RenderTool, ANameAndTextRenderWhatTheIndexAndHostValueRender) {
-    ASSERT_EQ(render({"--param", "5=0.375", "--param", "6=0.25", "--param", "15=0.2", "--out", "index.wav", "-q"})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        render({"--param", "5=0.375", "--param", "6=0.25", "--param", "15=0.2", "--out", "index.wav", "-q"}).exitCode,
+        0);
     ASSERT_EQ(render({"--param", "F.Type=Moog2", "--param", "F.Mode=Band", "--param", "Wave 1=Pulse", "--out",
                       "name.wav", "-q"})
                   .exitCode,
@@ -243,9 +243,9 @@ TEST_F(RenderTool, SilenceIsMinusInfinityDecibels) {
     EXPECT_NE(result.out.find("peak 0.000000 (-inf dBFS)"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("rms  0.000000 (-inf dBFS)"), std::string::npos) << result.out;
     const std::pair<double, const char*> levels[] = {
-        {1.0, "0.00 dBFS"},         {0.5, "-6.02 dBFS"},        {1e-10, "-200.00 dBFS"},
-        {1.5e-36, "-inf dBFS"},  // a plug-in's anti-denormal residue
-        {0.0, "-inf dBFS"},         {-0.0, "-inf dBFS"},
+        {1.0, "0.00 dBFS"},      {0.5, "-6.02 dBFS"},
+        {1e-10, "-200.00 dBFS"}, {1.5e-36, "-inf dBFS"},  // a plug-in's anti-denormal residue
+        {0.0, "-inf dBFS"},      {-0.0, "-inf dBFS"},
     };
     for (const auto& [level, text] : levels) EXPECT_EQ(render::decibelText(level), text) << level;
 }

@@ -146,8 +146,8 @@ bool findValue(AEffect* effect, int index, const ParameterSpec& spec, float& hos
     }
     if (best == Match::None) {
         effect->setParameter(effect, index, before);
-        error = "no setting of parameter " + std::to_string(index) + " ('" +
-                askText(effect, effGetParamName, index) + "') shows '" + spec.valueText + "'";
+        error = "no setting of parameter " + std::to_string(index) + " ('" + askText(effect, effGetParamName, index) +
+                "') shows '" + spec.valueText + "'";
         return false;
     }
     // The plug-in's own answer for the setting is the value a host would

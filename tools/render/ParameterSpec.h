@@ -16,7 +16,7 @@ struct ParameterSpec {
     std::string given;  // the whole setting as typed, for messages
     std::string key;    // an index or a parameter name
     bool byText = false;
-    std::string valueText;  // byText: the value text to find
+    std::string valueText;   // byText: the value text to find
     float hostValue = 0.0f;  // !byText: the host value 0..1
 };
 
@@ -28,7 +28,6 @@ bool parseParameterSpec(const std::string& text, ParameterSpec& out, std::string
 // this effect, as a host sweeps a knob, and settles on the value the plug-in
 // itself answers for that setting; the parameter is left at its old value
 // when no step shows the text.
-bool resolveParameterSpec(AEffect* effect, const ParameterSpec& spec, int& index, float& hostValue,
-                          std::string& error);
+bool resolveParameterSpec(AEffect* effect, const ParameterSpec& spec, int& index, float& hostValue, std::string& error);
 
 }  // namespace ostrel::render

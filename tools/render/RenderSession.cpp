@@ -1,10 +1,9 @@
 #include "tools/render/RenderSession.h"
 
 #include <cstdio>
-#include <string>
-
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "tools/common/ByteIo.h"
 #include "tools/common/PluginLibrary.h"
@@ -132,7 +131,7 @@ bool checkRenderable(AEffect* effect, const std::string& path, std::string& erro
                            dispatch(effect, effCanDo, 0, 0, (void*)"receiveVstMidiEvent") > 0 ||
                            dispatch(effect, effCanDo, 0, 0, (void*)"receiveVstEvents") > 0;
     if (!takesMidi) {
-        error = "'" + path + "' is an effect: it takes no MIDI, so there is nothing to play it";
+        error = "'" + path + "' is an effect: it takes no MIDI, so it cannot be played";
         return false;
     }
     return true;
@@ -143,24 +142,24 @@ bool writeOutput(const std::string& path, const wav::FloatWav& wav, std::string&
     return wav::writeFloatWav(path, wav, error);
 }
 
-// On standard output while the WAV goes there, otherwise on standard error.
+// The report goes to standard output, or to standard error while the WAV goes there.
 void report(const RenderOptions& options, const wav::FloatWav& wav, size_t eventCount) {
     const bool wavOnStdout = options.outPath == kStandardOutput;
     std::FILE* out = wavOnStdout ? stderr : stdout;
     const SignalStats stats = measure(wav);
     std::fprintf(out, "%s: %d Hz, %d channels, %lld frames (%.3f s), %zu MIDI events, blocks of %d\n",
-                wavOnStdout ? "standard output" : options.outPath.c_str(), wav.sampleRate, wav.channels, (long long)wav.frames(),
-                (double)wav.frames() / wav.sampleRate, eventCount, options.blockSize);
-    std::fprintf(out, "peak %.6f (%s)  left %.6f  right %.6f\n", stats.overall.peak, decibelText(stats.overall.peak).c_str(),
-                stats.channels[0].peak, stats.channels[1].peak);
-    std::fprintf(out, "rms  %.6f (%s)  left %.6f  right %.6f\n", stats.overall.rms, decibelText(stats.overall.rms).c_str(),
-                stats.channels[0].rms, stats.channels[1].rms);
+                 wavOnStdout ? "standard output" : options.outPath.c_str(), wav.sampleRate, wav.channels,
+                 (long long)wav.frames(), (double)wav.frames() / wav.sampleRate, eventCount, options.blockSize);
+    std::fprintf(out, "peak %.6f (%s)  left %.6f  right %.6f\n", stats.overall.peak,
+                 decibelText(stats.overall.peak).c_str(), stats.channels[0].peak, stats.channels[1].peak);
+    std::fprintf(out, "rms  %.6f (%s)  left %.6f  right %.6f\n", stats.overall.rms,
+                 decibelText(stats.overall.rms).c_str(), stats.channels[0].rms, stats.channels[1].rms);
     const auto& automation = renderHost().automation;
     std::fprintf(out, "automation %zu\n", automation.size());
     if (options.listAutomation)
         for (const AutomationRecord& record : automation)
             std::fprintf(out, "  frame %lld: parameter %d = %.6f\n", (long long)record.frame, (int)record.index,
-                        record.value);
+                         record.value);
 }
 
 }  // namespace

@@ -21,8 +21,9 @@ struct TimedParameter {
 };
 
 // The effect must be open and resumed. Returns the first two outputs (a
-// mono plug-in's one output on both channels), interleaved, totalFrames long. Parameter changes are made before the block
-// that holds their frame, in order.
+// mono plug-in's one output on both channels), interleaved, totalFrames
+// long. Parameter changes are made before the block that holds their frame,
+// in order.
 wav::FloatWav renderBlocks(AEffect* effect, const std::vector<TimedMidi>& events, int sampleRate, int blockSize,
                            int64_t totalFrames, Progress& progress,
                            const std::vector<TimedParameter>& parameters = {});
