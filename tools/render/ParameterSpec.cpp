@@ -167,7 +167,6 @@ bool parseParameterSpec(const std::string& text, ParameterSpec& out, std::string
         return false;
     }
     out = ParameterSpec{};
-    out.given = text;
     out.key = text.substr(0, equals);
     const std::string value = text.substr(equals + 1);
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {

@@ -13,8 +13,7 @@
 namespace ostrel::render {
 
 struct ParameterSpec {
-    std::string given;  // the whole setting as typed, for messages
-    std::string key;    // an index or a parameter name
+    std::string key;  // an index or a parameter name
     bool byText = false;
     std::string valueText;   // byText: the value text to find
     float hostValue = 0.0f;  // !byText: the host value 0..1
