@@ -107,11 +107,10 @@ bool applySettings(AEffect* effect, const RenderOptions& options, std::string& e
     if (options.program >= 0) {
         if (options.program >= effect->numPrograms) {
             // Programs count from 0, as hosts and MIDI Program Change count them.
-            error = "program " + std::to_string(options.program) + " does not exist (" +
-                    (effect->numPrograms > 0
-                         ? "the plug-in's programs are 0 to " + std::to_string(effect->numPrograms - 1)
-                         : std::string("the plug-in has no programs")) +
-                    ")";
+            const std::string range = effect->numPrograms > 0
+                                          ? "the plug-in's programs are 0 to " + std::to_string(effect->numPrograms - 1)
+                                          : "the plug-in has no programs";
+            error = "program " + std::to_string(options.program) + " does not exist (" + range + ")";
             return false;
         }
         dispatch(effect, effSetProgram, 0, options.program);
