@@ -1,5 +1,6 @@
 // ostrel-render as a user runs it, against the real plug-in binary.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -259,6 +260,7 @@ struct BadInput {
 TEST_F(RenderTool, BadInputGetsOneLineAndAFailingExit) {
     ASSERT_TRUE(writeTextFile(folder + "/text.txt", "not a library\n"));
     ASSERT_TRUE(writeTextFile(folder + "/notes.mid", "not a MIDI file either\n"));
+    const std::string tooLong = std::string(300, 'x') + ".wav";
     const BadInput cases[] = {
         {"a missing plug-in", {"missing.so"}, "cannot load 'missing.so'"},
         {"a text file as plug-in", {"text.txt"}, "cannot load 'text.txt'"},
@@ -271,7 +273,7 @@ TEST_F(RenderTool, BadInputGetsOneLineAndAFailingExit) {
         // to stderr if the output were checked only after it.
         {"an output in a missing folder", {"@", "--out", "missing/x.wav"}, "cannot create 'missing/x.wav'"},
         {"an output under a file", {"@", "--out", "text.txt/x.wav"}, "cannot create 'text.txt/x.wav'"},
-        {"an output in an unwritable place", {"@", "--out", "/sys/x.wav"}, "cannot create '/sys/x.wav'"},
+        {"a name longer than the system allows", {"@", "--out", tooLong}, "cannot create 'xxxxxxxx"},
         {"a folder as the output of a long render", {"@", "--out", "."}, "cannot create '.'"},
         {"an effect", {OSTREL_EFFECT_LIBRARY}, "is an effect: it takes no MIDI"},
         {"no plug-in", {"--demo"}, "no plug-in given"},
@@ -293,7 +295,16 @@ TEST_F(RenderTool, BadInputGetsOneLineAndAFailingExit) {
         {"two plug-ins", {"@", "@"}, "more than one plug-in"},
         {"both phrases", {"@", "--demo", "--midi", "x.mid"}, "exclude each other"},
     };
-    for (const BadInput& c : cases) {
+    std::vector<BadInput> all(std::begin(cases), std::end(cases));
+    // A folder without write permission stops everyone but root.
+    if (geteuid() != 0) {
+        std::filesystem::create_directory(folder + "/locked");
+        std::filesystem::permissions(folder + "/locked",
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        all.push_back(
+            {"an output in a read-only folder", {"@", "--out", "locked/x.wav"}, "cannot create 'locked/x.wav'"});
+    }
+    for (const BadInput& c : all) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args;
         for (const std::string& arg : c.args) args.push_back(arg == "@" ? kPlugin : arg);
