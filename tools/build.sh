@@ -4,6 +4,9 @@
 #   build/win32  OstrelSynth.dll (32-bit) and the tools run under Wine
 #   build/win64  OstrelSynth64.dll (64-bit) and the tools run under Wine
 # Usage: tools/build.sh [linux] [win32] [win64]   (default: all three)
+# The Linux build has its tests and benchmarks when GoogleTest and Google
+# Benchmark are installed; OSTREL_TESTS=ON (or OFF) in the environment
+# insists.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +22,9 @@ configure() {
             exit 2
             ;;
     esac
-    cmake -S . -B "build/$target" -G Ninja -DCMAKE_BUILD_TYPE=Release "${toolchain[@]}"
+    local tests=()
+    [ -z "${OSTREL_TESTS:-}" ] || [ "$target" != linux ] || tests=(-DOSTREL_TESTS="$OSTREL_TESTS")
+    cmake -S . -B "build/$target" -G Ninja -DCMAKE_BUILD_TYPE=Release "${toolchain[@]}" "${tests[@]}"
 }
 
 # What the Windows builds are for: the plug-in, and the host-side tools that

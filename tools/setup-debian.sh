@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# Installs everything building and testing OstrelSynth needs on a fresh
-# Debian 12: compilers for Linux and both Windows widths, Wine to run the
-# Windows builds, a virtual display for editor screenshots, the test and
-# benchmark libraries. Run as root. Running it again installs only what is
-# missing.
+# Installs what OstrelSynth needs on a fresh Debian 12. Run as root; running
+# it again installs only what is missing.
+#
+#   tools/setup-debian.sh          building and installing: compilers for
+#                                  Linux and both Windows widths, CMake, Xlib
+#   tools/setup-debian.sh --test   the above and everything the tests use:
+#                                  the test and benchmark libraries, Wine for
+#                                  the Windows builds, a virtual display for
+#                                  the editor, clang's fuzzer and sanitizer
+#                                  runtimes, valgrind and a real host
 set -euo pipefail
 
-packages=(
-    build-essential cmake ninja-build python3
-    libgtest-dev libgmock-dev libbenchmark-dev libx11-dev valgrind
+usage="usage: tools/setup-debian.sh [--test]"
+build_packages=(
+    build-essential cmake ninja-build
+    libx11-dev zlib1g-dev
     g++-mingw-w64-i686 g++-mingw-w64-x86-64
+)
+test_packages=(
+    python3
+    libgtest-dev libgmock-dev libbenchmark-dev valgrind
     wine wine32:i386 wine64
     xvfb xauth x11-apps imagemagick xdotool fonts-liberation fonts-wine
     locales
@@ -18,10 +28,26 @@ packages=(
     # a real third-party host for the tests
     ardour
     # regenerating and checking the editor's art and snapshot
-    libfreetype-dev fonts-liberation2 zlib1g-dev
+    libfreetype-dev fonts-liberation2
 )
 # Number formatting is tested under a locale with a decimal comma.
 test_locale="de_DE.UTF-8"
+
+with_tests=0
+for arg in "$@"; do
+    case "$arg" in
+        --test) with_tests=1 ;;
+        --help | -h)
+            echo "$usage"
+            exit 0
+            ;;
+        *)
+            echo "setup-debian.sh: unknown option '$arg'" >&2
+            echo "$usage" >&2
+            exit 2
+            ;;
+    esac
+done
 
 if [ "$(id -u)" != 0 ]; then
     echo "setup-debian.sh: run this as root" >&2
@@ -36,11 +62,15 @@ installed() {
     [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]
 }
 
-# Wine's 32-bit half comes from the i386 architecture.
+packages=("${build_packages[@]}")
 added_architecture=0
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    dpkg --add-architecture i386
-    added_architecture=1
+if [ $with_tests = 1 ]; then
+    packages+=("${test_packages[@]}")
+    # Wine's 32-bit half comes from the i386 architecture.
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        dpkg --add-architecture i386
+        added_architecture=1
+    fi
 fi
 
 missing=()
@@ -58,7 +88,7 @@ else
     echo "setup-debian.sh: all packages present"
 fi
 
-if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+if [ $with_tests = 1 ] && ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
     echo "setup-debian.sh: generating the $test_locale locale"
     if grep -q "^# *$test_locale UTF-8" /etc/locale.gen; then
         sed -i "s/^# *\($test_locale UTF-8\)/\1/" /etc/locale.gen

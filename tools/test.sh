@@ -57,7 +57,7 @@ finish() {
 
 step_build() {
     echo "== build"
-    if bash tools/build.sh; then
+    if OSTREL_TESTS=ON bash tools/build.sh; then
         pass "build linux, win32, win64"
     else
         fail "build linux, win32, win64"
@@ -138,45 +138,47 @@ step_wine_hostcheck() {
     done
 }
 
-# Renders compared with the Linux plug-in: name and ostrel-render options.
-# Every case plays the demo phrase from a MIDI file, so the Windows MIDI
-# reader is part of the comparison.
+# Renders compared with the Linux plug-in: a name, then ostrel-render's
+# options, all separated by "|". Parameters go by name and value text, so
+# each case plays what its name says (a text that reads as a number, such as
+# the filter "8580", in double quotes). Every case plays the demo phrase from
+# a MIDI file, so the Windows MIDI reader is part of the comparison.
+filter_settings="--param|Cutoff=0.3|--param|Q=0.7"
 render_cases=(
-    "demo|"
-    "demo at 48 kHz in blocks of 100|--rate 48000 --block 100"
-    "filter Dirty|--param 5=0.15 --param 7=0.3 --param 8=0.7"
-    "filter Moog|--param 5=0.3 --param 7=0.3 --param 8=0.7"
-    "filter Moog2|--param 5=0.44 --param 7=0.3 --param 8=0.7"
-    "filter Ch12db band|--param 5=0.58 --param 6=0.34 --param 7=0.3 --param 8=0.7"
-    "filter x0x|--param 5=0.72 --param 7=0.3 --param 8=0.7 --param 93=0.8"
-    "filter 8580|--param 5=0.86 --param 7=0.3 --param 8=0.7"
-    "filter Bw24db|--param 5=1 --param 7=0.3 --param 8=0.7"
-    "waves, LFO and arpeggio|--param 15=0.5 --param 22=1 --param 29=0.75 --param 49=0.6 --param 61=0.5 --param 62=0.5 --param 63=0.8 --param 11=0.3"
+    "demo"
+    "demo at 48 kHz in blocks of 100|--rate|48000|--block|100"
+    "filter Dirty|--param|F.Type=Dirty|$filter_settings"
+    "filter Moog|--param|F.Type=Moog|$filter_settings"
+    "filter Moog2|--param|F.Type=Moog2|$filter_settings"
+    "filter Ch12db band|--param|F.Type=Ch12db|--param|F.Mode=Band|$filter_settings"
+    "filter x0x|--param|F.Type=x0x|$filter_settings|--param|F.Param.=0.8"
+    "filter 8580|--param|F.Type=\"8580\"|$filter_settings"
+    "filter Bw24db|--param|F.Type=Bw24db|$filter_settings"
+    "waves, LFO and arpeggio|--param|Wave 1=Sine|--param|Wave 2=Noise|--param|Wave 3=Noise|--param|L1 Speed=0.6|--param|M1 Src.=LFO 1|--param|M1 Dest.=Pitch2|--param|M1 Amnt.=\"60\"|--param|A.Mode=MinOct"
 )
 
 render_matches_linux() {
-    local width=$1 options=$2 folder=$3
-    # Word splitting of the options is wanted here.
-    # shellcheck disable=SC2086
+    local width=$1 folder=$2
+    shift 2
     "$repo/build/linux/ostrel-render" "$repo/build/linux/OstrelSynth.so" --midi "$folder/demo.mid" \
-        --out "$folder/linux.wav" -q $options || return 1
-    # shellcheck disable=SC2086
+        --out "$folder/linux.wav" -q "$@" || return 1
     (cd "$folder" && wine_run "$repo/build/$width/ostrel-render.exe" "$(dll_of "$width")" --midi demo.mid \
-        --out "$width.wav" -q $options) || return 1
+        --out "$width.wav" -q "$@") || return 1
     "$repo/build/linux/ostrel-wavcmp" "$folder/linux.wav" "$folder/$width.wav"
 }
 
 step_wine_renders() {
     echo "== renders under Wine against Linux"
-    local folder entry width
+    local folder entry width options
     folder=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-renders.XXXXXX")
     if ! build/linux/ostrel-render --write-midi "$folder/demo.mid" >/dev/null; then
         fail "write the demo MIDI file"
         return
     fi
     for entry in "${render_cases[@]}"; do
+        IFS='|' read -ra options <<<"$entry"
         for width in win32 win64; do
-            check "render $width: ${entry%%|*}" render_matches_linux "$width" "${entry#*|}" "$folder"
+            check "render $width: ${options[0]}" render_matches_linux "$width" "$folder" "${options[@]:1}"
         done
     done
     rm -rf "$folder"
@@ -193,19 +195,62 @@ render_refuses() {
     [ "$status" -ne 0 ] && [ "$status" -lt 128 ] && [ "$lines" -eq 1 ] && grep -q "$expected" "$logs/refusal.err"
 }
 
+# Under Wine too, every tool answers --help with its usage and exit 0.
+usage_under_wine() {
+    local program=$1 name output status
+    name=$(basename "$program" .exe)
+    output=$(wine_run "$program" --help 2>&1)
+    status=$?
+    printf '%s\n' "$output"
+    [ $status -eq 0 ] && head -n 1 <<<"$output" | grep -q "^usage: $name"
+}
+
+# The WAV on standard output is the file's bytes: no text-mode translation.
+render_to_stdout() {
+    local width=$1 folder
+    folder=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-stdout.XXXXXX")
+    (cd "$folder" && wine "$repo/build/$width/ostrel-render.exe" "$(dll_of "$width")" --tail 0 -q --out - \
+        >piped.wav 2>/dev/null &&
+        wine "$repo/build/$width/ostrel-render.exe" "$(dll_of "$width")" --tail 0 -q --out file.wav >/dev/null 2>&1 &&
+        cmp piped.wav file.wav)
+    local status=$?
+    rm -rf "$folder"
+    return $status
+}
+
 step_wine_bad_inputs() {
     echo "== bad input under Wine"
-    local width other
+    local width other bits lonely program
+    # A DLL alone in a folder without the DLL it imports from.
+    lonely=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-lonely.XXXXXX")
     for width in win32 win64; do
         other=$([ "$width" = win32 ] && echo win64 || echo win32)
-        check "render $width refuses a missing plug-in" render_refuses "$width" "cannot load" missing.dll
-        check "render $width refuses a text file" render_refuses "$width" "cannot load" "$repo/README.md"
+        bits=$([ "$width" = win32 ] && echo 32 || echo 64)
+        check "render $width refuses a missing plug-in" render_refuses "$width" "cannot load 'missing.dll': no such file" \
+            missing.dll
+        check "render $width refuses a text file" render_refuses "$width" "not a $bits-bit DLL" "$repo/README.md"
         check "render $width refuses a program without the entry" render_refuses "$width" "exports neither" \
             "$repo/build/$width/ostrel-hostcheck.exe"
-        check "render $width refuses the other width's DLL" render_refuses "$width" "cannot load" "$(dll_of "$other")"
+        check "render $width refuses the other width's DLL" render_refuses "$width" "not a $bits-bit DLL" \
+            "$(dll_of "$other")"
+        mkdir -p "$lonely/$width"
+        if cmake --build "build/$width" --target fixture_needs_dependency >"$logs/fixture-$width.log" 2>&1; then
+            cp "build/$width/fixtures/fixture_needs_dependency.dll" "$lonely/$width/"
+            check "render $width names a missing dependency" render_refuses "$width" "a DLL it needs is missing" \
+                "$lonely/$width/fixture_needs_dependency.dll"
+        else
+            fail "build the $width fixture with a missing dependency"
+        fi
         check "render $width refuses a missing MIDI file" render_refuses "$width" "cannot open" "$(dll_of "$width")" \
             --midi missing.mid
+        check "render $width checks the output before rendering" render_refuses "$width" "cannot create" \
+            "$(dll_of "$width")" --out "$lonely/missing/x.wav"
+        check "render $width writes the WAV to standard output" render_to_stdout "$width"
+        for program in ostrel-render.exe ostrel-hostcheck.exe tests/validation/ostrel-validate.exe; do
+            check "$(basename "$program" .exe) $width --help" usage_under_wine "$repo/build/$width/$program"
+        done
     done
+    rm -rf "$lonely"
 }
 
 # The unit, plug-in and validation tests again with AddressSanitizer and

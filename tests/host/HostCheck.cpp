@@ -154,9 +154,19 @@ void checkAutomatable(Checks& checks, AEffect* effect) {
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: ostrel-hostcheck PLUGIN\n"
+    "Loads a VST 2 plug-in through its exported entry and checks what it tells a host about itself:\n"
+    "names, unique ID, flags, counts, canDo answers and category. Prints one line per check and\n"
+    "ends with 'N passed, M failed'; the exit code is 0 only when none failed.\n";
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ostrel-hostcheck PLUGIN\n");
+    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     ostrel::hosting::PluginLibrary library;

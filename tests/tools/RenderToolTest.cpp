@@ -1,5 +1,6 @@
 // ostrel-render as a user runs it, against the real plug-in binary.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "tools/common/WavFile.h"
 #include "tools/render/DemoPhrase.h"
 #include "tools/render/Schedule.h"
+#include "tools/render/SignalStats.h"
 
 namespace ostrel::test {
 namespace {
@@ -158,6 +160,97 @@ TEST_F(RenderTool, ListsEveryParameterWithFourFields) {
     EXPECT_FALSE(std::filesystem::exists(folder + "/render.wav"));
 }
 
+// Each setting by name and value text lands where its index and host value do.
+TEST_F(RenderTool, ParametersGoByNameAndValueText) {
+    struct Setting {
+        const char* given;
+        int index;
+        const char* shown;
+    };
+    const Setting settings[] = {
+        {"F.Type=Moog2", 5, "Moog2"},
+        {"f.type=moog2", 5, "Moog2"},  // case is forgiven when nothing matches exactly
+        {"F.Mode=Band", 6, "Band"},    // after Moog2, which has modes
+        {"Wave 1=Pulse", 15, "Pulse"},
+        {"Sync 1=On", 19, "On"},
+        {"A.Mode=Off", 11, "Off"},
+        {"M2 Src.=L1xL2", 65, "L1xL2"},
+        {"M2 Dest.=F.Param.", 66, "F.Param."},
+        {"Coarse=\"-12\"", 3, "-12"},
+        {"Pw 2=\"40000\"", 23, "40000"},
+        {"M1 Amnt.=\"\"", 63, ""},        // an integer zero shows as an empty text
+        {"Volume=\"1\"", 1, "1.000000"},  // the same number, found between two probes
+        {"Cutoff=\"11025\"", 7, "11025.00"},
+        {"Channel=\"16\"", 0, "16"},
+        {"Q=0.5", 8, "0.500000"},  // a number is a host value
+        {"17=0.2", 17, "1.000000"},
+    };
+    std::vector<std::string> args;
+    for (const Setting& s : settings) args.insert(args.end(), {"--param", s.given});
+    args.push_back("--list-params");
+    const ToolResult result = render(args);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto lines = linesOf(result.out);
+    ASSERT_EQ(lines.size(), 94u);
+    for (const Setting& s : settings) {
+        SCOPED_TRACE(s.given);
+        const std::string& line = lines[s.index];
+        EXPECT_EQ(line.substr(line.rfind('\t') + 1), s.shown) << line;
+    }
+}
+
+TEST_F(RenderTool, ANameAndTextRenderWhatTheIndexAndHostValueRender) {
+    ASSERT_EQ(
+        render({"--param", "5=0.375", "--param", "6=0.25", "--param", "15=0.2", "--out", "index.wav", "-q"}).exitCode,
+        0);
+    ASSERT_EQ(render({"--param", "F.Type=Moog2", "--param", "F.Mode=Band", "--param", "Wave 1=Pulse", "--out",
+                      "name.wav", "-q"})
+                  .exitCode,
+              0);
+    EXPECT_TRUE(sameSamples(readWav("index.wav"), readWav("name.wav")));
+}
+
+TEST_F(RenderTool, AMonoInstrumentIsHeardOnBothChannels) {
+    const ToolResult result =
+        runTool(kTool, {OSTREL_MONO_SYNTH_LIBRARY, "--out", "mono.wav", "--tail", "0.1", "-q"}, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("peak 0.250000 (-12.04 dBFS)  left 0.250000  right 0.250000"), std::string::npos)
+        << result.out;
+    const wav::FloatWav wav = readWav("mono.wav");
+    ASSERT_EQ(wav.channels, 2);
+    bool sounds = false;
+    for (size_t i = 0; i + 1 < wav.samples.size(); i += 2) {
+        ASSERT_EQ(wav.samples[i], wav.samples[i + 1]) << "frame " << i / 2;
+        sounds = sounds || wav.samples[i] != 0.0f;
+    }
+    EXPECT_TRUE(sounds);
+}
+
+TEST_F(RenderTool, TheWavGoesToStandardOutputAndTheReportToStandardError) {
+    ASSERT_EQ(render({"--out", "file.wav", "-q"}).exitCode, 0);
+    const ToolResult result = render({"--out", "-", "-q"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    wav::FloatWav piped;
+    std::string error;
+    ASSERT_TRUE(wav::decodeFloatWav((const uint8_t*)result.out.data(), result.out.size(), piped, error)) << error;
+    EXPECT_TRUE(sameSamples(piped, readWav("file.wav")));
+    EXPECT_EQ(result.err.rfind("standard output: 44100 Hz, 2 channels", 0), 0u) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/-"));
+}
+
+TEST_F(RenderTool, SilenceIsMinusInfinityDecibels) {
+    const ToolResult result = render({"--param", "Volume=0", "--out", "silent.wav", "-q"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("peak 0.000000 (-inf dBFS)"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("rms  0.000000 (-inf dBFS)"), std::string::npos) << result.out;
+    const std::pair<double, const char*> levels[] = {
+        {1.0, "0.00 dBFS"},      {0.5, "-6.02 dBFS"},
+        {1e-10, "-200.00 dBFS"}, {1.5e-36, "-inf dBFS"},  // a plug-in's anti-denormal residue
+        {0.0, "-inf dBFS"},      {-0.0, "-inf dBFS"},
+    };
+    for (const auto& [level, text] : levels) EXPECT_EQ(render::decibelText(level), text) << level;
+}
+
 struct BadInput {
     const char* name;
     std::vector<std::string> args;  // "@" stands for the real plug-in
@@ -167,6 +260,7 @@ struct BadInput {
 TEST_F(RenderTool, BadInputGetsOneLineAndAFailingExit) {
     ASSERT_TRUE(writeTextFile(folder + "/text.txt", "not a library\n"));
     ASSERT_TRUE(writeTextFile(folder + "/notes.mid", "not a MIDI file either\n"));
+    const std::string tooLong = std::string(300, 'x') + ".wav";
     const BadInput cases[] = {
         {"a missing plug-in", {"missing.so"}, "cannot load 'missing.so'"},
         {"a text file as plug-in", {"text.txt"}, "cannot load 'text.txt'"},
@@ -175,6 +269,13 @@ TEST_F(RenderTool, BadInputGetsOneLineAndAFailingExit) {
         {"a missing MIDI file", {"@", "--midi", "missing.mid"}, "cannot open 'missing.mid'"},
         {"a text file as MIDI", {"@", "--midi", "notes.mid"}, "not a standard MIDI file"},
         {"a folder as the output", {"@", "--out", ".", "-q"}, "cannot create '.'"},
+        // Without -q a render long enough to report progress would add lines
+        // to stderr if the output were checked only after it.
+        {"an output in a missing folder", {"@", "--out", "missing/x.wav"}, "cannot create 'missing/x.wav'"},
+        {"an output under a file", {"@", "--out", "text.txt/x.wav"}, "cannot create 'text.txt/x.wav'"},
+        {"a name longer than the system allows", {"@", "--out", tooLong}, "cannot create 'xxxxxxxx"},
+        {"a folder as the output of a long render", {"@", "--out", "."}, "cannot create '.'"},
+        {"an effect", {OSTREL_EFFECT_LIBRARY}, "is an effect: it takes no MIDI"},
         {"no plug-in", {"--demo"}, "no plug-in given"},
         {"block size 0", {"@", "--block", "0"}, "--block"},
         {"a rate that is no number", {"@", "--rate", "fast"}, "--rate"},
@@ -182,13 +283,28 @@ TEST_F(RenderTool, BadInputGetsOneLineAndAFailingExit) {
         {"a parameter without a value", {"@", "--param", "5"}, "--param"},
         {"a parameter value above 1", {"@", "--param", "5=1.5"}, "--param"},
         {"a parameter the plug-in lacks", {"@", "--param", "94=0.5"}, "parameter 94 does not exist"},
-        {"a program the plug-in lacks", {"@", "--program", "128"}, "program 128 does not exist"},
+        {"a parameter name the plug-in lacks", {"@", "--param", "Cutof=0.5"}, "no parameter named 'Cutof'"},
+        {"a name two parameters share", {"@", "--param", "Ring 2=On"}, "'Ring 2' names parameters 25 and 32"},
+        {"a value text no setting shows", {"@", "--param", "F.Type=Moog3"}, "('F.Type') shows 'Moog3'"},
+        {"a number outside 0..1 for a name", {"@", "--param", "Coarse=12"}, "double quotes: Coarse=\"12\""},
+        {"a program the plug-in lacks",
+         {"@", "--program", "128"},
+         "program 128 does not exist (the plug-in's programs are 0 to 127)"},
         {"an option without its value", {"@", "--out"}, "needs a value"},
         {"an unknown option", {"@", "--loud"}, "unknown option --loud"},
         {"two plug-ins", {"@", "@"}, "more than one plug-in"},
         {"both phrases", {"@", "--demo", "--midi", "x.mid"}, "exclude each other"},
     };
-    for (const BadInput& c : cases) {
+    std::vector<BadInput> all(std::begin(cases), std::end(cases));
+    // A folder without write permission stops everyone but root.
+    if (geteuid() != 0) {
+        std::filesystem::create_directory(folder + "/locked");
+        std::filesystem::permissions(folder + "/locked",
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        all.push_back(
+            {"an output in a read-only folder", {"@", "--out", "locked/x.wav"}, "cannot create 'locked/x.wav'"});
+    }
+    for (const BadInput& c : all) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args;
         for (const std::string& arg : c.args) args.push_back(arg == "@" ? kPlugin : arg);

@@ -48,17 +48,23 @@ const std::vector<Case> kCases = {
     {"events.late-offsets-never-deafen", lateEventsNeverDeafen},
 };
 
+const char kUsage[] =
+    "usage: ostrel-validate PLUGIN [--filter WORD[,WORD...]] [--timings] [--in-process] [--list]\n"
+    "       ostrel-validate PLUGIN --dump-chunk FILE\n"
+    "       ostrel-validate PLUGIN --render-with-chunk FILE OUT.raw\n";
+
 int usage() {
-    std::fprintf(stderr,
-                 "usage: ostrel-validate PLUGIN [--filter WORD[,WORD...]] [--timings] [--in-process] [--list]\n"
-                 "       ostrel-validate PLUGIN --dump-chunk FILE\n"
-                 "       ostrel-validate PLUGIN --render-with-chunk FILE OUT.raw\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc < 2) return usage();
     Options options;
     options.pluginPath = argv[1];

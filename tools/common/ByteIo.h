@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace ostrel::bytes {
 
 inline void putLE16(std::vector<uint8_t>& out, uint32_t v) {
@@ -68,6 +73,37 @@ inline bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& 
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) error = "cannot write '" + path + "'";
     return written && closed;
+}
+
+// Whether a file can be written at path, asked before a long job so that a
+// missing folder or an unwritable place is reported first. An existing file
+// is opened for update, which leaves its contents as they are; a new one is
+// created and removed again.
+inline bool canWriteFile(const std::string& path, std::string& error) {
+    if (std::FILE* file = std::fopen(path.c_str(), "r+b")) {
+        std::fclose(file);
+        return true;
+    }
+    if (errno == ENOENT) {
+        if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+            std::fclose(file);
+            std::remove(path.c_str());
+            return true;
+        }
+    }
+    error = "cannot create '" + path + "': " + std::strerror(errno);
+    return false;
+}
+
+// Writes data to standard output, untranslated on Windows too.
+inline bool writeStandardOutput(const std::vector<uint8_t>& data, std::string& error) {
+#if defined(_WIN32)
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    const bool written = std::fwrite(data.data(), 1, data.size(), stdout) == data.size();
+    const bool flushed = std::fflush(stdout) == 0;
+    if (!written || !flushed) error = "cannot write to standard output";
+    return written && flushed;
 }
 
 }  // namespace ostrel::bytes

@@ -12,11 +12,50 @@ namespace {
 
 #if defined(_WIN32)
 
+bool fileExists(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// What a failed LoadLibrary means for the user; the number stays for a search.
+std::string loadFailure(const std::string& path, DWORD code) {
+    constexpr bool wide = sizeof(void*) == 8;
+    std::string meaning;
+    switch (code) {
+        case ERROR_BAD_EXE_FORMAT:
+        case ERROR_EXE_MACHINE_TYPE_MISMATCH:
+            meaning = wide ? "not a 64-bit DLL (a 32-bit DLL needs the 32-bit tool)"
+                           : "not a 32-bit DLL (a 64-bit DLL needs the 64-bit tool)";
+            break;
+        case ERROR_MOD_NOT_FOUND:
+            // The same code answers a missing file and a missing dependency.
+            meaning = fileExists(path) ? "a DLL it needs is missing" : "no such file";
+            break;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            meaning = "no such file";
+            break;
+        case ERROR_ACCESS_DENIED:
+            meaning = "access denied";
+            break;
+        case ERROR_PROC_NOT_FOUND:
+            meaning = "a DLL it needs lacks a function it uses";
+            break;
+        case ERROR_DLL_INIT_FAILED:
+            meaning = "its initialisation failed";
+            break;
+        default:
+            meaning = "it does not load";
+            break;
+    }
+    return "cannot load '" + path + "': " + meaning + " (Windows error " + std::to_string(code) + ")";
+}
+
 void* openLibrary(const std::string& path, std::string& error) {
     // No message boxes when a dependency is missing: the caller reports it.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     HMODULE module = LoadLibraryA(path.c_str());
-    if (!module) error = "cannot load '" + path + "' (Windows error " + std::to_string(GetLastError()) + ")";
+    if (!module) error = loadFailure(path, GetLastError());
     return module;
 }
 

@@ -2,6 +2,7 @@
 // a freshly created plug-in (program 0, the default parameters), and writes
 // the picture as a PNG. The same pixels the window shows on either system.
 #include <cstdio>
+#include <cstring>
 
 #include "editor/COstrelEditor.h"
 #include "gui/CFrame.h"
@@ -16,9 +17,17 @@ VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: ostrel-editor-snapshot FILE.png\n"
+    "Draws the editor of a fresh plug-in headless and writes the picture as a PNG.\n";
+
 int main(int argc, char** argv) {
+    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: ostrel-editor-snapshot FILE.png\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     auto* synth = new COstrelSynth(&host);

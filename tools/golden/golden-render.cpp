@@ -313,7 +313,17 @@ unsigned long long extraScene(int scene, float rate) {
 
 }  // namespace
 
-int main() {
+static const char kUsage[] =
+    "usage: ostrel-golden\n"
+    "Renders the fixed reference scenes at 44.1, 48 and 8 kHz and prints one hash of the output bits\n"
+    "per scene; a change that must not change the sound leaves every line as it was.\n";
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const bool help = argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"));
+    std::fputs(kUsage, help ? stdout : stderr);
+    return help ? 0 : 2;
+  }
   for (float rate : {44100.f, 48000.f}) for (int sc = 0; sc < 12; sc++) printf("%g %d %016llx\n", rate, sc, hashScene(sc, rate));
   for (float rate : {44100.f, 48000.f, 8000.f}) for (int sc = 12; sc < 40; sc++) printf("%g %d %016llx\n", rate, sc, extraScene(sc, rate));
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -152,9 +153,17 @@ void drawFilters(const std::string& path) {
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: ostrel-manual-pictures OUTDIR\n"
+    "Draws the manual's wave and filter-response pictures from the plug-in's own output into OUTDIR.\n";
+
 int main(int argc, char** argv) {
+    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: ostrel-manual-pictures OUTDIR\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::string dir = argv[1];

@@ -16,35 +16,33 @@ bool parseNumber(const std::string& text, T& value) {
     return result.ec == std::errc() && result.ptr == end && !text.empty();
 }
 
-bool parseParameter(const std::string& text, std::pair<int, float>& out) {
-    const size_t equals = text.find('=');
-    if (equals == std::string::npos) return false;
-    int index;
-    float value;
-    if (!parseNumber(text.substr(0, equals), index) || !parseNumber(text.substr(equals + 1), value)) return false;
-    if (index < 0 || !(value >= 0.0f && value <= 1.0f)) return false;
-    out = {index, value};
-    return true;
-}
-
 }  // namespace
 
 const char* renderUsage() {
     return "usage: ostrel-render PLUGIN [options]\n"
-           "Loads a VST 2 instrument, plays it MIDI and writes what it renders to a 32-bit float stereo WAV.\n"
+           "Loads a VST 2 instrument, plays it MIDI and writes what it renders to a 32-bit float stereo WAV\n"
+           "(a mono instrument on both channels), then prints its peak and RMS level.\n"
            "  --midi FILE          play a standard MIDI file (format 0 or 1)\n"
            "  --demo               play the built-in demo phrase (the default without --midi)\n"
-           "  --out FILE           the WAV file to write (default render.wav)\n"
+           "  --out FILE           the WAV file to write (default render.wav); - writes it to standard\n"
+           "                       output and the report to standard error\n"
            "  --rate HZ            sample rate (default 44100)\n"
            "  --block FRAMES       frames per render call, at least 1 (default 512)\n"
            "  --tail SECONDS       render this long after the last event (default 2)\n"
-           "  --param INDEX=VALUE  set a parameter (host value 0..1) before rendering; repeatable\n"
+           "  --param P=VALUE      set a parameter before rendering; repeatable, applied in order.\n"
+           "                       P is the parameter's index or its name as --list-params shows it;\n"
+           "                       VALUE is a host value 0..1 or a value text as the plug-in shows it,\n"
+           "                       in double quotes when it reads as a number. Examples:\n"
+           "                       --param 5=0.375  --param F.Type=Moog2  --param 'Wave 1=Pulse'\n"
+           "                       --param Cutoff=0.5  --param 'Coarse=\"12\"'\n"
            "  --preset FILE        restore a program (.fxp) or bank (.fxb) file first\n"
-           "  --program N          select program N before rendering\n"
+           "  --program N          select program N before rendering; programs count from 0, as hosts\n"
+           "                       and MIDI Program Change count them\n"
            "  --list-params        print index, name, label and display text of every parameter, then stop\n"
            "  --automation         list the parameter changes the plug-in reported to the host\n"
            "  --write-midi FILE    write the phrase as a format 1 MIDI file instead of rendering (no PLUGIN needed)\n"
-           "  --quiet              no progress report\n";
+           "  --quiet              no progress report\n"
+           "  --help               this text\n";
 }
 
 bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error) {
@@ -91,11 +89,8 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             }
         } else if (arg == "--param") {
             if (!value(text)) return false;
-            std::pair<int, float> parameter;
-            if (!parseParameter(text, parameter)) {
-                error = "--param wants INDEX=VALUE with a value from 0 to 1, not '" + text + "'";
-                return false;
-            }
+            ParameterSpec parameter;
+            if (!parseParameterSpec(text, parameter, error)) return false;
             options.parameters.push_back(parameter);
         } else if (arg == "--preset") {
             if (!value(options.presetPath)) return false;

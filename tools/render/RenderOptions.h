@@ -2,22 +2,23 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "tools/render/ParameterSpec.h"
 
 namespace ostrel::render {
 
 struct RenderOptions {
     std::string pluginPath;
     std::string midiPath;  // empty: the built-in demo phrase
-    std::string outPath = "render.wav";
+    std::string outPath = "render.wav";  // "-": standard output
     std::string writeMidiPath;  // write the phrase as a MIDI file instead of rendering
     int sampleRate = 44100;
     int blockSize = 512;
     double tailSeconds = 2.0;
     std::string presetPath;  // an .fxp or .fxb file restored before rendering
     int program = -1;        // -1: leave the plug-in's own choice
-    std::vector<std::pair<int, float>> parameters;
+    std::vector<ParameterSpec> parameters;  // in the order given
     bool listParams = false;
     bool listAutomation = false;
     bool quiet = false;

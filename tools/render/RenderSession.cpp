@@ -1,11 +1,11 @@
 #include "tools/render/RenderSession.h"
 
 #include <cstdio>
-#include <string>
-
 #include <fstream>
 #include <iterator>
+#include <string>
 
+#include "tools/common/ByteIo.h"
 #include "tools/common/PluginLibrary.h"
 #include "tools/preset/PresetFile.h"
 #include "tools/render/DemoPhrase.h"
@@ -20,6 +20,7 @@ namespace {
 using hosting::dispatch;
 
 constexpr int kExitFailure = 1;
+const std::string kStandardOutput = "-";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "ostrel-render: %s\n", message.c_str());
@@ -105,38 +106,63 @@ bool applySettings(AEffect* effect, const RenderOptions& options, std::string& e
         return false;
     if (options.program >= 0) {
         if (options.program >= effect->numPrograms) {
-            error = "program " + std::to_string(options.program) + " does not exist (the plug-in has " +
-                    std::to_string(effect->numPrograms) + ")";
+            // Programs count from 0, as hosts and MIDI Program Change count them.
+            const std::string range = effect->numPrograms > 0
+                                          ? "the plug-in's programs are 0 to " + std::to_string(effect->numPrograms - 1)
+                                          : "the plug-in has no programs";
+            error = "program " + std::to_string(options.program) + " does not exist (" + range + ")";
             return false;
         }
         dispatch(effect, effSetProgram, 0, options.program);
     }
-    for (const auto& [index, value] : options.parameters) {
-        if (index >= effect->numParams) {
-            error = "parameter " + std::to_string(index) + " does not exist (the plug-in has " +
-                    std::to_string(effect->numParams) + ")";
-            return false;
-        }
+    for (const ParameterSpec& spec : options.parameters) {
+        int index;
+        float value;
+        if (!resolveParameterSpec(effect, spec, index, value, error)) return false;
         effect->setParameter(effect, index, value);
     }
     return true;
 }
 
+// What the tool needs of the plug-in to render it: audio out, MIDI in.
+bool checkRenderable(AEffect* effect, const std::string& path, std::string& error) {
+    if (effect->numOutputs < 1) {
+        error = "'" + path + "' has no audio outputs";
+        return false;
+    }
+    const bool takesMidi = (effect->flags & effFlagsIsSynth) ||
+                           dispatch(effect, effCanDo, 0, 0, (void*)"receiveVstMidiEvent") > 0 ||
+                           dispatch(effect, effCanDo, 0, 0, (void*)"receiveVstEvents") > 0;
+    if (!takesMidi) {
+        error = "'" + path + "' is an effect: it takes no MIDI, so it cannot be played";
+        return false;
+    }
+    return true;
+}
+
+bool writeOutput(const std::string& path, const wav::FloatWav& wav, std::string& error) {
+    if (path == kStandardOutput) return bytes::writeStandardOutput(wav::encodeFloatWav(wav), error);
+    return wav::writeFloatWav(path, wav, error);
+}
+
+// The report goes to standard output, or to standard error while the WAV goes there.
 void report(const RenderOptions& options, const wav::FloatWav& wav, size_t eventCount) {
+    const bool wavOnStdout = options.outPath == kStandardOutput;
+    std::FILE* out = wavOnStdout ? stderr : stdout;
     const SignalStats stats = measure(wav);
-    std::printf("%s: %d Hz, %d channels, %lld frames (%.3f s), %zu MIDI events, blocks of %d\n",
-                options.outPath.c_str(), wav.sampleRate, wav.channels, (long long)wav.frames(),
-                (double)wav.frames() / wav.sampleRate, eventCount, options.blockSize);
-    std::printf("peak %.6f (%s)  left %.6f  right %.6f\n", stats.overall.peak, decibelText(stats.overall.peak).c_str(),
-                stats.channels[0].peak, stats.channels[1].peak);
-    std::printf("rms  %.6f (%s)  left %.6f  right %.6f\n", stats.overall.rms, decibelText(stats.overall.rms).c_str(),
-                stats.channels[0].rms, stats.channels[1].rms);
+    std::fprintf(out, "%s: %d Hz, %d channels, %lld frames (%.3f s), %zu MIDI events, blocks of %d\n",
+                 wavOnStdout ? "standard output" : options.outPath.c_str(), wav.sampleRate, wav.channels,
+                 (long long)wav.frames(), (double)wav.frames() / wav.sampleRate, eventCount, options.blockSize);
+    std::fprintf(out, "peak %.6f (%s)  left %.6f  right %.6f\n", stats.overall.peak,
+                 decibelText(stats.overall.peak).c_str(), stats.channels[0].peak, stats.channels[1].peak);
+    std::fprintf(out, "rms  %.6f (%s)  left %.6f  right %.6f\n", stats.overall.rms,
+                 decibelText(stats.overall.rms).c_str(), stats.channels[0].rms, stats.channels[1].rms);
     const auto& automation = renderHost().automation;
-    std::printf("automation %zu\n", automation.size());
+    std::fprintf(out, "automation %zu\n", automation.size());
     if (options.listAutomation)
         for (const AutomationRecord& record : automation)
-            std::printf("  frame %lld: parameter %d = %.6f\n", (long long)record.frame, (int)record.index,
-                        record.value);
+            std::fprintf(out, "  frame %lld: parameter %d = %.6f\n", (long long)record.frame, (int)record.index,
+                         record.value);
 }
 
 }  // namespace
@@ -150,6 +176,10 @@ int runRender(const RenderOptions& options) {
         std::printf("%s: %zu MIDI events\n", options.writeMidiPath.c_str(), sequence.messages.size());
         return 0;
     }
+
+    // A bad output place is reported before the work, not after it.
+    if (!options.listParams && options.outPath != kStandardOutput && !bytes::canWriteFile(options.outPath, error))
+        return fail(error);
 
     hosting::PluginLibrary library;
     if (!library.load(options.pluginPath, error)) return fail(error);
@@ -176,9 +206,9 @@ int runRender(const RenderOptions& options) {
         dispatch(effect, effClose);
         return 0;
     }
-    if (effect->numOutputs < 2) {
+    if (!checkRenderable(effect, options.pluginPath, error)) {
         dispatch(effect, effClose);
-        return fail("the plug-in has " + std::to_string(effect->numOutputs) + " outputs; a stereo render needs 2");
+        return fail(error);
     }
 
     const std::vector<TimedMidi> events = scheduleMessages(sequence, options.sampleRate);
@@ -199,7 +229,7 @@ int runRender(const RenderOptions& options) {
     dispatch(effect, effMainsChanged, 0, 0);
     dispatch(effect, effClose);
 
-    if (!wav::writeFloatWav(options.outPath, wav, error)) return fail(error);
+    if (!writeOutput(options.outPath, wav, error)) return fail(error);
     report(options, wav, events.size());
     return 0;
 }

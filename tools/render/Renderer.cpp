@@ -58,6 +58,10 @@ wav::FloatWav renderBlocks(AEffect* effect, const std::vector<TimedMidi>& events
     for (auto& buffer : outputs) outputPointers.push_back(buffer.data());
     for (auto& buffer : inputs) inputPointers.push_back(buffer.data());
 
+    // A mono instrument is heard on both sides, as a host routes it.
+    const float* left = outputs[0].data();
+    const float* right = effect->numOutputs == 1 ? left : outputs[1].data();
+
     wav::FloatWav wav;
     wav.sampleRate = sampleRate;
     wav.channels = 2;
@@ -87,8 +91,8 @@ wav::FloatWav renderBlocks(AEffect* effect, const std::vector<TimedMidi>& events
         effect->processReplacing(effect, inputPointers.data(), outputPointers.data(), frames);
 
         for (int i = 0; i < frames; ++i) {
-            wav.samples.push_back(outputs[0][i]);
-            wav.samples.push_back(outputs[1][i]);
+            wav.samples.push_back(left[i]);
+            wav.samples.push_back(right[i]);
         }
         progress.update(start + frames);
         start += frames;

@@ -20,9 +20,10 @@ struct TimedParameter {
     float value;
 };
 
-// The effect must be open and resumed. Returns the first two outputs,
-// interleaved, totalFrames long. Parameter changes are made before the block
-// that holds their frame, in order.
+// The effect must be open and resumed. Returns the first two outputs (a
+// mono plug-in's one output on both channels), interleaved, totalFrames
+// long. Parameter changes are made before the block that holds their frame,
+// in order.
 wav::FloatWav renderBlocks(AEffect* effect, const std::vector<TimedMidi>& events, int sampleRate, int blockSize,
                            int64_t totalFrames, Progress& progress,
                            const std::vector<TimedParameter>& parameters = {});

@@ -6,6 +6,15 @@
 
 namespace ostrel::render {
 
+namespace {
+
+// -200 dBFS, far below what any output format carries: plug-ins that keep
+// their filters out of denormal numbers leave residues near 1e-36, which
+// are silence, not a level of -716 dBFS.
+constexpr double kSilenceFloor = 1e-10;
+
+}  // namespace
+
 SignalStats measure(const wav::FloatWav& wav) {
     SignalStats stats;
     stats.channels.resize(wav.channels);
@@ -26,7 +35,7 @@ SignalStats measure(const wav::FloatWav& wav) {
 }
 
 std::string decibelText(double level) {
-    if (level <= 0.0) return "-inf dBFS";
+    if (!(level >= kSilenceFloor)) return "-inf dBFS";
     char text[32];
     std::snprintf(text, sizeof(text), "%.2f dBFS", 20.0 * std::log10(level));
     return text;

@@ -19,7 +19,7 @@ struct SignalStats {
 };
 
 SignalStats measure(const wav::FloatWav& wav);
-// "-6.02 dBFS", or "-inf dBFS" for silence.
+// "-6.02 dBFS", or "-inf dBFS" for silence (anything below -200 dBFS).
 std::string decibelText(double level);
 
 }  // namespace ostrel::render

@@ -16,9 +16,19 @@ bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: ostrel-wavcmp A.wav B.wav\n"
+    "Compares two 32-bit float WAV files sample for sample. Exit 0: the same format and the same\n"
+    "samples bit for bit; 1: they differ (where first, and by how much at most); 2: a file is\n"
+    "missing or not a float WAV.\n";
+
 int main(int argc, char** argv) {
+    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: ostrel-wavcmp A.wav B.wav\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     ostrel::wav::FloatWav a, b;
