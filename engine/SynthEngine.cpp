@@ -687,8 +687,13 @@ inline float mixOscillators(float o1, float o2, float o3, const bool* ring, cons
 
 // 19. linear pan; 20. output.
 inline void SynthEngine::VoiceOutput::write(int k, float v, float panning) const {
-    const float l = clampFloat((1.0f - panning) * v, -kOutputLimit, kOutputLimit);
-    const float r = clampFloat(panning * v, -kOutputLimit, kOutputLimit);
+    float l = (1.0f - panning) * v;
+    float r = panning * v;
+    // Neither side carries more than v, so only a loud v needs the limit.
+    if (std::fabs(v) > kOutputLimit) {
+        l = clampFloat(l, -kOutputLimit, kOutputLimit);
+        r = clampFloat(r, -kOutputLimit, kOutputLimit);
+    }
     if (replace) {
         left[k] = l;
         right[k] = r;

@@ -7,6 +7,8 @@
 // held to 65536.
 #pragma once
 
+#include <cmath>
+
 #include "engine/DspContext.h"
 #include "filters/StateHold.h"
 
@@ -27,14 +29,14 @@ public:
         const float o1 = (new1 + 2.0f * history1) + history2;
         history2 = history1;
         history1 = new1;
-        holdState(kStateLimit, new1, history1, history2);
+        holdState(kStateLimit, std::fabs(new1), history1, history2);
         s = g2 * o1;
         s = s - coef2 * history3;
         const float new2 = s - coef3 * history4;
         const float out = (new2 + 2.0f * history3) + history4;
         history4 = history3;
         history3 = new2;
-        holdState(kStateLimit, new2, history3, history4);
+        holdState(kStateLimit, std::fabs(new2), history3, history4);
         return out;
     }
 

@@ -6,6 +6,7 @@
 // grew it without bound, so the state is held to 512.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/DspContext.h"
@@ -28,7 +29,7 @@ public:
         const float bp = buf0 - buf1;
         buf0 = buf0 + f * (hp + fb * bp);
         buf1 = buf1 + f * (buf0 - buf1);
-        holdState(kStateLimit, std::fabs(buf0) > std::fabs(buf1) ? buf0 : buf1, buf0, buf1);
+        holdState(kStateLimit, std::max(std::fabs(buf0), std::fabs(buf1)), buf0, buf1);
         switch (mode) {
             case 0:
                 return buf1;

@@ -4,20 +4,17 @@
 // coefficient updates the state grows without bound. Past a limit that no
 // fixed setting reaches, the state of a section is scaled back to the limit.
 // One factor for all of it, not a clip of each variable: the recursion is
-// linear, so a scaled state rings on exactly as the smaller state would,
+// linear, so a scaled state rings on as the smaller state would,
 // and with the coefficients still it dies away as the filter's own ringing
 // does; a clip could lock into an oscillation of its own.
 #pragma once
 
-#include <cmath>
-
 namespace ostrel {
 
-// `largest` is the state's value of largest size: in a direct form the one
-// just written, the older one having been held a sample before. Past
-// `limit`, both state variables are scaled by limit / |largest|.
-inline void holdState(float limit, float largest, float& a, float& b) {
-    const float size = std::fabs(largest);
+// `size` is the largest magnitude in the state: in a direct form that of the
+// value just written, the older one having been held a sample before. Past
+// `limit`, both state variables are scaled by limit / size.
+inline void holdState(float limit, float size, float& a, float& b) {
     if (size > limit) {
         const float scale = limit / size;
         a = a * scale;

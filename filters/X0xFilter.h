@@ -6,6 +6,8 @@
 // state is held to 1024.
 #pragma once
 
+#include <cmath>
+
 #include "engine/DspContext.h"
 #include "filters/StateHold.h"
 
@@ -22,7 +24,7 @@ public:
         const float y = (c2 * y2 + c1 * y1) + c0 * x;
         y2 = y1;
         y1 = y;
-        holdState(kStateLimit, y, y1, y2);
+        holdState(kStateLimit, std::fabs(y), y1, y2);
         return y1;
     }
 
