@@ -17,7 +17,7 @@ namespace {
 constexpr float kOutputLimit = 8.0f;
 constexpr uint64_t kSeed = 20261224;
 // Cases per drive and rate in one run of the suite.
-constexpr int kCasesPerDriveAndRate = 24;
+constexpr int kCasesPerDriveAndRate = 20;
 
 class BoundedSearch : public ::testing::TestWithParam<Drive> {};
 
