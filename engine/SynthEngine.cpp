@@ -18,6 +18,10 @@ constexpr int32_t kGlideFractionBits = 14;
 constexpr float kGlideOne = 16384.0f;
 constexpr float kMixScale = 0.333333f;
 constexpr int32_t kWarmUpSamples = 1000;
+// The loudest sample the voice sends, 18 dB over full scale. Volume modulated
+// up to 10 times full scale, a resonant peak on a harmonic, or a filter state
+// at its hold would otherwise leave the host a sample it cannot play.
+constexpr float kOutputLimit = 8.0f;
 constexpr int kStretch = StretchBuffers::kLength;
 // A stretch holds at most one coefficient update.
 static_assert(kStretch <= kFilterUpdateInterval);
@@ -689,8 +693,13 @@ inline float mixOscillators(float o1, float o2, float o3, const bool* ring, cons
 
 // 19. linear pan; 20. output.
 inline void SynthEngine::VoiceOutput::write(int k, float v, float panning) const {
-    const float l = (1.0f - panning) * v;
-    const float r = panning * v;
+    float l = (1.0f - panning) * v;
+    float r = panning * v;
+    // Neither side carries more than v, so only a loud v needs the limit.
+    if (std::fabs(v) > kOutputLimit) {
+        l = clampFloat(l, -kOutputLimit, kOutputLimit);
+        r = clampFloat(r, -kOutputLimit, kOutputLimit);
+    }
     if (replace) {
         left[k] = l;
         right[k] = r;

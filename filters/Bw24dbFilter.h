@@ -1,9 +1,16 @@
 // Fourth-order Butterworth low-pass (24 dB/oct), two bilinear biquads, Q up to
 // 41 with resonance; unit DC gain, cutoff held to 0.0005..0.45 of the rate. Each
 // section takes its own gain at its input, keeping its state at signal level.
+// No fixed setting takes a section's state past 15354 from an input within
+// +-1 (the second section at full resonance and 0.45 of the rate); cutoff
+// jumps at the update rhythm grew it to infinity, so each section's state is
+// held to 65536.
 #pragma once
 
+#include <cmath>
+
 #include "engine/DspContext.h"
+#include "filters/StateHold.h"
 
 namespace ostrel {
 
@@ -22,14 +29,18 @@ public:
         const float o1 = (new1 + 2.0f * history1) + history2;
         history2 = history1;
         history1 = new1;
+        holdState(kStateLimit, std::fabs(new1), history1, history2);
         s = g2 * o1;
         s = s - coef2 * history3;
         const float new2 = s - coef3 * history4;
         const float out = (new2 + 2.0f * history3) + history4;
         history4 = history3;
         history3 = new2;
+        holdState(kStateLimit, std::fabs(new2), history3, history4);
         return out;
     }
+
+    static constexpr float kStateLimit = 65536.0f;
 
     float t0 = 0.0f;
     float t1 = 0.0f;

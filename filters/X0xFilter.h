@@ -1,9 +1,15 @@
 // Two-pole resonator at unit DC gain, its frequency exponential in the cutoff
 // (about 28 Hz to 19 kHz with the parameter), low-pass only, poles inside the
 // unit circle always. clearState zeroes its coefficients: silent until configure.
+// No fixed setting takes the output past 149 from an input within +-1; two
+// settings taken in turn at the update rhythm grew it without bound, so the
+// state is held to 1024.
 #pragma once
 
+#include <cmath>
+
 #include "engine/DspContext.h"
+#include "filters/StateHold.h"
 
 namespace ostrel {
 
@@ -18,8 +24,11 @@ public:
         const float y = (c2 * y2 + c1 * y1) + c0 * x;
         y2 = y1;
         y1 = y;
-        return y;
+        holdState(kStateLimit, std::fabs(y), y1, y2);
+        return y1;
     }
+
+    static constexpr float kStateLimit = 1024.0f;
 
     float cutoff = 0.0f;
     // Anything configure cannot be given, so the first configure computes the decay.
