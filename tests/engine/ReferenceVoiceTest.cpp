@@ -45,6 +45,8 @@ struct RefRamp {
 
 int clampPitch(int p) { return p < 0 ? 0 : (p > 14399 ? 14399 : p); }
 int clampWidth(int w) { return w < 0 ? 0 : (w > 65535 ? 65535 : w); }
+// No output sample goes past 8 times full scale.
+float limit(float x) { return x < -8.0f ? -8.0f : (x > 8.0f ? 8.0f : x); }
 
 // One voice at 44100 Hz with the settings of a plug-in's engine that has
 // been resumed and has rendered only silence since.
@@ -185,8 +187,8 @@ public:
         float x = sum * 0.333333f;
         if (p.filterType >= 1 && p.filterType <= 7) x = filters.processSample(p.filterType, x);
         const float v = gain * x;
-        left = (1.0f - cv.panning) * v;
-        right = cv.panning * v;
+        left = limit((1.0f - cv.panning) * v);
+        right = limit(cv.panning * v);
     }
 
 private:
