@@ -17,6 +17,8 @@ using namespace ostrel;
 namespace {
 
 constexpr VstInt32 kNumParameters = COstrelSynth::kNumParams;
+// A saved channel is the channel parameter's value.
+static_assert(kNumMidiChannels == params::kNumChannels);
 constexpr int kShownNameLength = 24;
 
 // A stored value held to its parameter's range.
