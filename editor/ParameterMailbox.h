@@ -19,11 +19,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "params/ParamIndex.h"
+
 namespace ostrel::editor {
 
 class ParameterMailbox {
 public:
-    static constexpr int kSlots = 94;
+    static constexpr int kSlots = params::kNumParams;
     static constexpr int kTextChars = 7;
     static_assert(std::atomic<uint64_t>::is_always_lock_free, "texts travel as one atomic word");
     static_assert(std::atomic<float>::is_always_lock_free, "values travel as one atomic word");

@@ -6,6 +6,7 @@
 #include "engine/ModMatrix.h"
 #include "engine/Rounding.h"
 #include "filters/FilterBank.h"
+#include "params/ControllerMap.h"
 
 namespace ostrel {
 
@@ -186,48 +187,24 @@ void SynthEngine::handleMidiMessage(int32_t status, int32_t data1, int32_t data2
                 noteOff();
             break;
         case 0xB0: {
-            const float value = (float)data2 / 127.0f;
             switch (data1) {
-                case 1:
+                case params::kModulationWheel:
                     ctrlRamp.setTarget((float)((data2 - 64) * 0.015625), smoothingCoeff);
                     break;
-                case 5:
-                    host->automateParameter(10, value);
-                    break;
-                case 7:
-                    host->automateParameter(1, value);
-                    break;
-                case 8:
-                    host->automateParameter(2, value);
-                    break;
-                case 65:
-                    if (data2 != 0) {
-                        host->automateParameter(9, 1.0f);
-                    } else {
-                        if (gliding) {
-                            notePitch = glideTarget;
-                            gliding = false;
-                        }
-                        host->automateParameter(9, 0.0f);
-                    }
-                    break;
-                case 75:
-                    host->automateParameter(7, value);
-                    break;
-                case 76:
-                    host->automateParameter(8, value);
-                    break;
-                case 80:
-                case 81:
-                case 82:
-                case 83:
-                    host->automateParameter(63 + 4 * (data1 - 80), value);
-                    break;
-                case 123:
+                case params::kAllNotesOff:
                     currentNote = -1;
                     break;
-                default:
+                default: {
+                    const int index = params::parameterOfController(data1);
+                    if (index == params::kNoParameter) break;
+                    // Releasing the glide pedal ends a running glide at once.
+                    if (index == params::kGlideMode && data2 == 0 && gliding) {
+                        notePitch = glideTarget;
+                        gliding = false;
+                    }
+                    host->automateParameter(index, params::controllerToHost(index, data2));
                     break;
+                }
             }
             break;
         }

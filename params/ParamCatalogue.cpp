@@ -23,9 +23,9 @@ void formatInteger(int value, char* text) {
 
 }  // namespace
 
-const ParamDescriptor* findParamDescriptor(int index) {
-    return isParamIndex(index) ? &kParamDescriptors[index] : nullptr;
-}
+const ParamDescriptor* findParamDescriptor(int index) { return isParamIndex(index) ? &catalogue()[index] : nullptr; }
+
+bool isSwitchParameter(int index) { return isParamIndex(index) && catalogue()[index].isSwitch(); }
 
 void getParameterName(int index, char* text) {
     const ParamDescriptor* d = findParamDescriptor(index);

@@ -4,8 +4,6 @@
 
 namespace ostrel::params {
 
-constexpr int kNumParams = 94;
-
 enum ParamIndex : int {
     kChannel = 0,  // the MIDI channel; a plug-in setting, not part of any program
     kVolume = 1,
@@ -113,36 +111,47 @@ enum ParamIndex : int {
     kFilterParam = 93,
 };
 
+constexpr int kNumParams = kFilterParam + 1;
+static_assert(kNumParams == 94, "hosts know the parameters by these numbers; none may be added or lost");
+
 // The blocks that repeat: three oscillators of seven parameters each, three
-// envelopes of five, two LFOs of four, eight modulation slots of four.
-constexpr int kOscParamCount = 7;
-constexpr int kNumOscillators = 3;
-constexpr int kHfoElement = 3;  // the HFO's block in the record's osc[] array
-constexpr int kEnvParamCount = 5;
-constexpr int kNumEnvelopes = 3;
-constexpr int kLfoParamCount = 4;
-constexpr int kNumLfos = 2;
-constexpr int kModSlotParamCount = 4;
-constexpr int kNumModSlots = 8;
+// envelopes of five, two LFOs of four, eight modulation slots of four, each
+// block laid out as its first. The counts follow from the indices above.
+constexpr int kOscParamCount = kOsc2Coarse - kOsc1Coarse;
+constexpr int kNumOscillators = (kSync3 + 1 - kOsc1Coarse) / kOscParamCount;
+constexpr int kHfoElement = kNumOscillators;  // the HFO's block in the record's osc[] array
+constexpr int kHfoParamCount = kHfoPulseWidth + 1 - kHfoCoarse;
+constexpr int kEnvParamCount = kModEnv1Attack - kEnv1Attack;
+constexpr int kNumEnvelopes = (kModEnv2Release + 1 - kEnv1Attack) / kEnvParamCount;
+constexpr int kLfoParamCount = kLfo2Speed - kLfo1Speed;
+constexpr int kNumLfos = (kLfo2Trigger + 1 - kLfo1Speed) / kLfoParamCount;
+constexpr int kModSlotParamCount = kMod2Source - kMod1Source;
+constexpr int kNumModSlots = (kMod8Multiplier + 1 - kMod1Source) / kModSlotParamCount;
+
+static_assert(kNumOscillators == 3 && kOscParamCount == 7);
+static_assert(kOsc1Coarse + kNumOscillators * kOscParamCount == kEnv1Attack, "the oscillator blocks tile");
+static_assert(kSync3 == kSync1 + (kNumOscillators - 1) * kOscParamCount);
+static_assert(kHfoPulseWidth - kHfoCoarse == kOsc1PulseWidth - kOsc1Coarse,
+              "the HFO block is an oscillator's first four");
+static_assert(kHfoWave - kHfoCoarse == kOsc1Wave - kOsc1Coarse && kHfoFine - kHfoCoarse == kOsc1Fine - kOsc1Coarse);
+static_assert(kNumEnvelopes == 3 && kEnvParamCount == 5);
+static_assert(kEnv1Attack + kNumEnvelopes * kEnvParamCount == kLfo1Speed, "the envelope blocks tile");
+static_assert(kModEnv2Sustain == kEnv1Sustain + (kNumEnvelopes - 1) * kEnvParamCount);
+static_assert(kNumLfos == 2 && kLfoParamCount == 4);
+static_assert(kLfo1Speed + kNumLfos * kLfoParamCount == kHfoCoarse, "the LFO blocks tile");
+static_assert(kLfo2Trigger == kLfo1Trigger + (kNumLfos - 1) * kLfoParamCount);
+static_assert(kHfoCoarse + kHfoParamCount == kMod1Source, "the HFO block ends where the slots begin");
+static_assert(kNumModSlots == 8 && kModSlotParamCount == 4);
+static_assert(kMod1Source + kNumModSlots * kModSlotParamCount == kFilterParam, "the slot blocks tile");
+static_assert(kMod8Amount == kMod1Amount + (kNumModSlots - 1) * kModSlotParamCount);
 
 constexpr bool isParamIndex(int index) { return index >= 0 && index < kNumParams; }
 
-// The nine on/off parameters; a host value of 0.5 or more is on.
-constexpr bool isSwitchParameter(int index) {
-    switch (index) {
-        case kGlideMode:
-        case kOsc1Ring:
-        case kSync1:
-        case kOsc2Ring:
-        case kSync2:
-        case kOsc3Ring:
-        case kSync3:
-        case kLfo1Trigger:
-        case kLfo2Trigger:
-            return true;
-        default:
-            return false;
-    }
-}
+// Every parameter but the channel has a field in a program record.
+constexpr bool isProgramParameter(int index) { return index > kChannel && index < kNumParams; }
+
+// The on/off parameters (a host value of 0.5 or more is on), as the
+// catalogue in params/ParamDescriptor.h shows them; false outside 0..93.
+bool isSwitchParameter(int index);
 
 }  // namespace ostrel::params

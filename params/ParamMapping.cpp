@@ -12,8 +12,6 @@ namespace ostrel::params {
 namespace {
 
 constexpr float kSwitchThreshold = 0.5f;
-constexpr float kCutoffStepsPerRange = 1000.0f;
-constexpr int kChannelScale = 15;
 
 constexpr int kFilterTypeDirty = 1;
 constexpr int kFilterTypeMoog2 = 3;
@@ -21,138 +19,19 @@ constexpr int kFilterTypeCh12db = 4;
 constexpr int kFilterType8580 = 6;
 constexpr int kLastFilterMode = 3;
 
-enum class Rule {
-    None,
-    Scaled,      // v = scale * x
-    Rounded,     // v = R(scale, x) + offset
-    Stepped,     // v = stepIndex(lastStep, x) + offset
-    Whole,       // v = floor(scale * x + 0.5) + offset, kept as a float
-    Switch,      // on from 0.5
-    Cutoff,      // the cutoff's own steps
-    FilterMode,  // stepped, then whatever the filter type accepts
-    Centred,     // v = (x - 0.5) * 2, the filter parameter -1..1
+using Rule = Conversion;
+
+// A catalogue row as the conversions take it. The scale is exact: every span
+// is a small whole number.
+struct HostConversion {
+    Rule rule;
+    float scale;
+    int offset;
+    int lastStep;
 };
 
-struct Conversion {
-    Rule rule = Rule::None;
-    float scale = 1.0f;
-    int offset = 0;
-    int lastStep = 0;
-};
-
-constexpr Conversion scaled(float scale) { return {Rule::Scaled, scale, 0, 0}; }
-constexpr Conversion rounded(float scale, int offset) { return {Rule::Rounded, scale, offset, 0}; }
-constexpr Conversion stepped(int lastStep, int offset) { return {Rule::Stepped, 1.0f, offset, lastStep}; }
-constexpr Conversion whole(float scale, int offset) { return {Rule::Whole, scale, offset, 0}; }
-constexpr Conversion only(Rule rule) { return {rule, 1.0f, 0, 0}; }
-
-constexpr float kLevelScale = 5.0f;      // volumes 0..5, glide 0..5 s
-constexpr float kUnitScale = 1.0f;       // panning, resonance, sustain levels
-constexpr float kEnvTimeScale = 10.0f;   // envelope times 0..10 s
-constexpr float kLfoSpeedScale = 50.0f;  // LFO speeds 0..50 Hz
-constexpr float kCoarseScale = 100.0f;   // -50..50 semitones
-constexpr int kCoarseOffset = -50;
-constexpr float kFineScale = 200.0f;  // -100..100 cents
-constexpr int kFineOffset = -100;
-constexpr float kArpSpeedScale = 500.0f;  // 0..500 ms
-constexpr float kPulseWidthScale = 65536.0f;
-constexpr int kLastFilterType = 7;
-constexpr int kLastArpStep = 8;  // -1 ("Off") .. 7
-constexpr int kLastWave = 4;
-constexpr int kLastModSource = 9;
-constexpr int kLastModDestination = 16;
-constexpr float kAmountScale = 200.0f;  // -100..100
-constexpr int kAmountOffset = -100;
-constexpr float kMultiplierScale = 100.0f;  // 0..100
-
-Conversion modSlotConversion(int index) {
-    // The same parameter of slot 1.
-    switch (kMod1Source + (index - kMod1Source) % kModSlotParamCount) {
-        case kMod1Source:
-            return stepped(kLastModSource, 0);
-        case kMod1Destination:
-            return stepped(kLastModDestination, 0);
-        case kMod1Amount:
-            return whole(kAmountScale, kAmountOffset);
-        default:
-            return whole(kMultiplierScale, 0);
-    }
-}
-
-Conversion conversionOf(int index) {
-    if (isSwitchParameter(index)) return only(Rule::Switch);
-    switch (index) {
-        case kVolume:
-        case kOsc1Volume:
-        case kOsc2Volume:
-        case kOsc3Volume:
-        case kGlideSpeed:
-            return scaled(kLevelScale);
-        case kPanning:
-        case kResonance:
-        case kEnv1Sustain:
-        case kModEnv1Sustain:
-        case kModEnv2Sustain:
-            return scaled(kUnitScale);
-        case kEnv1Attack:
-        case kEnv1Hold:
-        case kEnv1Decay:
-        case kEnv1Release:
-        case kModEnv1Attack:
-        case kModEnv1Hold:
-        case kModEnv1Decay:
-        case kModEnv1Release:
-        case kModEnv2Attack:
-        case kModEnv2Hold:
-        case kModEnv2Decay:
-        case kModEnv2Release:
-            return scaled(kEnvTimeScale);
-        case kLfo1Speed:
-        case kLfo2Speed:
-            return scaled(kLfoSpeedScale);
-        case kCoarse:
-        case kOsc1Coarse:
-        case kOsc2Coarse:
-        case kOsc3Coarse:
-        case kHfoCoarse:
-            return rounded(kCoarseScale, kCoarseOffset);
-        case kFine:
-        case kOsc1Fine:
-        case kOsc2Fine:
-        case kOsc3Fine:
-        case kHfoFine:
-            return rounded(kFineScale, kFineOffset);
-        case kArpSpeed:
-            return rounded(kArpSpeedScale, 0);
-        case kOsc1PulseWidth:
-        case kOsc2PulseWidth:
-        case kOsc3PulseWidth:
-        case kHfoPulseWidth:
-        case kLfo1PulseWidth:
-        case kLfo2PulseWidth:
-            return rounded(kPulseWidthScale, 0);
-        case kFilterType:
-            return stepped(kLastFilterType, 0);
-        case kArpMode:
-            return stepped(kLastArpStep, -1);
-        case kOsc1Wave:
-        case kOsc2Wave:
-        case kOsc3Wave:
-        case kHfoWave:
-        case kLfo1Wave:
-        case kLfo2Wave:
-            return stepped(kLastWave, 0);
-        case kFilterMode:
-            return {Rule::FilterMode, 1.0f, 0, kLastFilterMode};
-        case kCutoff:
-            return only(Rule::Cutoff);
-        case kFilterParam:
-            return only(Rule::Centred);
-        default:
-            break;
-    }
-    if (index >= kMod1Source && index <= kMod8Multiplier) return modSlotConversion(index);
-    return {};
+HostConversion conversionOf(const ParamDescriptor& d) {
+    return {d.conversion, d.span(), d.lowest, d.highest - d.lowest};
 }
 
 // Stored integers come back through a wide sum so that a damaged record
@@ -183,6 +62,8 @@ int stepIndex(int n, float x) {
 
 int roundedInt(float s, float x) { return truncateToInt(s * x + 0.5f); }
 
+constexpr float kCutoffStepsPerRange = catalogue()[kCutoff].span();
+
 float cutoffFromHost(float x, float nyquist) {
     const float a = std::floor(x * kCutoffStepsPerRange);
     const float b = a / kCutoffStepsPerRange;
@@ -210,7 +91,8 @@ int acceptedFilterMode(int filterType, int mode) {
 }
 
 void storeParameter(int index, float x, SynthProgram& rec, float nyquist) {
-    const Conversion c = conversionOf(index);
+    if (!isProgramParameter(index)) return;
+    const HostConversion c = conversionOf(catalogue()[index]);
     const FieldPointer field = fieldOf(rec, index);
     x = clampHostValue(x);
     switch (c.rule) {
@@ -238,13 +120,12 @@ void storeParameter(int index, float x, SynthProgram& rec, float nyquist) {
         case Rule::Centred:
             storeField(*field.asFloat, (x - 0.5f) * 2.0f);
             return;
-        case Rule::None:
-            return;
     }
 }
 
 float readParameter(int index, const SynthProgram& rec, float nyquist) {
-    const Conversion c = conversionOf(index);
+    if (!isProgramParameter(index)) return 0.0f;
+    const HostConversion c = conversionOf(catalogue()[index]);
     const FieldValue v = readField(rec, index);
     switch (c.rule) {
         case Rule::Scaled:
@@ -262,34 +143,13 @@ float readParameter(int index, const SynthProgram& rec, float nyquist) {
             return cutoffToHost(v.asFloat, nyquist);
         case Rule::Centred:
             return (v.asFloat + 1.0f) * 0.5f;
-        case Rule::None:
-            break;
     }
     return 0.0f;
 }
 
 StoredRange storedRange(int index, float nyquist) {
-    const Conversion c = conversionOf(index);
-    switch (c.rule) {
-        case Rule::Scaled:
-            return {0.0, c.scale};
-        case Rule::Rounded:
-        case Rule::Whole:
-            return {static_cast<double>(c.offset), static_cast<double>(c.scale) + c.offset};
-        case Rule::Stepped:
-            return {static_cast<double>(c.offset), static_cast<double>(c.lastStep + c.offset)};
-        case Rule::FilterMode:
-            return {0.0, static_cast<double>(c.lastStep)};
-        case Rule::Switch:
-            return {0.0, 1.0};
-        case Rule::Cutoff:
-            return {0.0, nyquist};
-        case Rule::Centred:
-            return {-1.0, 1.0};
-        case Rule::None:
-            break;
-    }
-    return {1.0, 0.0};
+    if (!isProgramParameter(index)) return {1.0, 0.0};
+    return catalogue()[index].range(nyquist);
 }
 
 bool storedValueInRange(int index, const SynthProgram& rec, float nyquist) {
@@ -315,8 +175,8 @@ bool hostValueKeepsStored(int index, float x, const SynthProgram& rec, float nyq
     return storedValueInRange(index, rec, nyquist) && x == readParameter(index, rec, nyquist);
 }
 
-int channelFromHost(float x) { return roundedInt(static_cast<float>(kChannelScale), clampHostValue(x)); }
+int channelFromHost(float x) { return roundedInt(catalogue()[kChannel].span(), clampHostValue(x)); }
 
-float channelToHost(int channel) { return static_cast<float>(channel) / static_cast<float>(kChannelScale); }
+float channelToHost(int channel) { return static_cast<float>(channel) / catalogue()[kChannel].span(); }
 
 }  // namespace ostrel::params

@@ -9,6 +9,7 @@
 // record helpers; nothing allocates.
 #pragma once
 
+#include "params/ParamDescriptor.h"
 #include "plugin/SynthProgram.h"
 
 namespace ostrel::params {
@@ -47,10 +48,6 @@ float readParameter(int index, const SynthProgram& rec, float nyquist);
 // exactly what storeParameter can store for host values 0..1, with the
 // cutoff taking any value from 0 to nyquist (a record saved at another rate
 // lies off this rate's grid). Empty (lowest > highest) for any other index.
-struct StoredRange {
-    double lowest;
-    double highest;
-};
 StoredRange storedRange(int index, float nyquist);
 
 // Whether the value rec holds for parameter index lies within its stored

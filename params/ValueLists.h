@@ -30,6 +30,30 @@ inline constexpr std::array<const char*, 9> kArpModeNames = {"Off",    "Minor", 
                                                              "Octave", "Oct2",  "Quint", "Quint2"};
 constexpr int kArpModeOff = -1;
 
+// The stored value of a list's first name, and how many names it has: the
+// stepped parameters take their ranges and step counts from these.
+constexpr int listFirstValue(ValueList list) { return list == ValueList::ArpMode ? kArpModeOff : 0; }
+
+constexpr int listLength(ValueList list) {
+    switch (list) {
+        case ValueList::Waveform:
+            return static_cast<int>(kWaveformNames.size());
+        case ValueList::FilterType:
+            return static_cast<int>(kFilterTypeNames.size());
+        case ValueList::FilterMode:
+            return static_cast<int>(kFilterModeNames.size());
+        case ValueList::ModSource:
+            return static_cast<int>(kModSourceNames.size());
+        case ValueList::ModDestination:
+            return static_cast<int>(kModDestinationNames.size());
+        case ValueList::ArpMode:
+            return static_cast<int>(kArpModeNames.size());
+        case ValueList::None:
+            break;
+    }
+    return 0;
+}
+
 // The name of a stored value, or nullptr when the value is outside the list
 // (a program from a damaged chunk can hold anything).
 const char* valueName(ValueList list, int value);

@@ -1,5 +1,6 @@
 #include "plugin/COstrelSynth.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -16,7 +17,15 @@ using namespace ostrel;
 namespace {
 
 constexpr VstInt32 kNumParameters = COstrelSynth::kNumParams;
+// A saved channel is the channel parameter's value.
+static_assert(kNumMidiChannels == params::kNumChannels);
 constexpr int kShownNameLength = 24;
+
+// A stored value held to its parameter's range.
+int32_t heldToRange(int32_t value, int index) {
+    const params::ParamDescriptor& d = params::catalogue()[index];
+    return std::clamp(value, d.lowest, d.highest);
+}
 
 void copyLimited(char* out, const char* text, int maxLength) {
     int n = 0;
@@ -159,52 +168,54 @@ void COstrelSynth::loadProgram(int32_t n) {
 void COstrelSynth::applyParameter(int index, const SynthParams& stored) {
     SynthParams& p = synth->params;
     switch (index) {
-        case 1: p.volume = stored.volume; return;
-        case 2: p.panning = stored.panning; return;
-        case 3: p.coarse = stored.coarse; return;
-        case 4: p.fine = stored.fine; return;
-        case 5: synth->selectFilterType(stored.filterType); return;
-        case 6:
+        case params::kVolume: p.volume = stored.volume; return;
+        case params::kPanning: p.panning = stored.panning; return;
+        case params::kCoarse: p.coarse = stored.coarse; return;
+        case params::kFine: p.fine = stored.fine; return;
+        case params::kFilterType: synth->selectFilterType(stored.filterType); return;
+        case params::kFilterMode:
             p.filterMode = stored.filterMode;
             synth->applyFilterMode(stored.filterMode);
             return;
-        case 7: synth->setCutoffTarget(stored.cutoff); return;
-        case 8: p.resonance = stored.resonance; return;
-        case 9: p.glideMode = stored.glideMode; return;
-        case 10: synth->setGlideSpeed(stored.glideSpeed); return;
-        case 11: p.arpMode = stored.arpMode; return;
-        case 12: synth->setArpSpeed(stored.arpSpeed); return;
-        case 93: p.filterParam = stored.filterParam; return;
+        case params::kCutoff: synth->setCutoffTarget(stored.cutoff); return;
+        case params::kResonance: p.resonance = stored.resonance; return;
+        case params::kGlideMode: p.glideMode = stored.glideMode; return;
+        case params::kGlideSpeed: synth->setGlideSpeed(stored.glideSpeed); return;
+        case params::kArpMode: p.arpMode = stored.arpMode; return;
+        case params::kArpSpeed: synth->setArpSpeed(stored.arpSpeed); return;
+        case params::kFilterParam: p.filterParam = stored.filterParam; return;
         default: break;
     }
-    if ((index >= 13 && index <= 33) || (index >= 57 && index <= 60)) {
+    if ((index >= params::kOsc1Coarse && index <= params::kSync3) ||
+        (index >= params::kHfoCoarse && index <= params::kHfoPulseWidth)) {
         // Oscillator blocks: every field of all four is cheap to copy.
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k <= kHfo; ++k)
             p.oscParams[k] = stored.oscParams[k];
         return;
     }
-    if (index >= 34 && index <= 48) {
-        for (int stage = 0; stage < 5; ++stage)
-            for (int i = 0; i < 3; ++i)
+    if (index >= params::kEnv1Attack && index <= params::kModEnv2Release) {
+        for (int stage = kAttack; stage <= kRelease; ++stage)
+            for (int i = 0; i < kNumEnvelopes; ++i)
                 p.envTimes[stage][i] = stored.envTimes[stage][i];
         synth->applyEnvelopeSettings();
         return;
     }
-    if (index >= 49 && index <= 56) {
-        const int k = index < 53 ? 0 : 1;
+    if (index >= params::kLfo1Speed && index <= params::kLfo2Trigger) {
+        const int k = (index - params::kLfo1Speed) / params::kLfoParamCount;
         Lfo& lfo = *synth->lfo[k];
-        switch ((index - 49) % 4) {
-            case 0:
+        // Dispatch on the same parameter of LFO 1.
+        switch (params::kLfo1Speed + (index - params::kLfo1Speed) % params::kLfoParamCount) {
+            case params::kLfo1Speed:
                 p.lfoSpeed[k] = stored.lfoSpeed[k];
                 lfo.setRate(p.lfoSpeed[k]);
                 break;
-            case 1:
+            case params::kLfo1Wave:
                 p.lfoWave[k] = stored.lfoWave[k];
-                lfo.waveform = p.lfoWave[k] < 0 ? 0 : (p.lfoWave[k] > 4 ? 4 : p.lfoWave[k]);
+                lfo.waveform = heldToRange(p.lfoWave[k], params::kLfo1Wave);
                 break;
-            case 2:
+            case params::kLfo1PulseWidth:
                 p.lfoPulseWidth[k] = stored.lfoPulseWidth[k];
-                lfo.pulseWidth = p.lfoPulseWidth[k] < 0 ? 0 : (p.lfoPulseWidth[k] > 65536 ? 65536 : p.lfoPulseWidth[k]);
+                lfo.pulseWidth = heldToRange(p.lfoPulseWidth[k], params::kLfo1PulseWidth);
                 break;
             default:
                 p.lfoTrigger[k] = stored.lfoTrigger[k];
@@ -213,8 +224,10 @@ void COstrelSynth::applyParameter(int index, const SynthParams& stored) {
         }
         return;
     }
-    if (index >= 61 && index <= 92)
-        synth->setModSlot((index - 61) / 4, stored.modSlots[(index - 61) / 4]);
+    if (index >= params::kMod1Source && index <= params::kMod8Multiplier) {
+        const int slot = (index - params::kMod1Source) / params::kModSlotParamCount;
+        synth->setModSlot(slot, stored.modSlots[slot]);
+    }
 }
 
 // ---------------------------------------------------------------- parameters (any thread)

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "engine/SynthEngine.h"
+#include "params/ParamIndex.h"
 #include "plugin/BankChunk.h"
 #include "plugin/SynthProgram.h"
 #include "vst/audioeffectx.h"
@@ -65,7 +66,7 @@ public:
     const ostrel::SynthProgram& program(int n) const { return programs[n]; }
     int32_t getMidiChannel() const { return midiChannel.load(std::memory_order_relaxed); }
 
-    static constexpr VstInt32 kNumParams = 94;
+    static constexpr VstInt32 kNumParams = ostrel::params::kNumParams;
     static constexpr VstInt32 kUniqueId = fourCharCode('P', 'z', 'l', 'k');
 
 private:
@@ -80,7 +81,9 @@ private:
     void markChanged(int bit);
     ostrel::SynthProgram& currentRecord() { return programs[currentProgram.load(std::memory_order_relaxed)]; }
 
+    // One bit per parameter, and one past them all for a program load.
     static constexpr int kProgramLoadBit = 127;
+    static_assert(kNumParams <= kProgramLoadBit);
 
     ostrel::SynthProgram programs[ostrel::kNumPrograms];
     alignas(4) uint8_t chunkSnapshot[ostrel::kBankStateChunkSize] = {};

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "params/ParamIndex.h"
 #include "plugin/BankChunk.h"
 
 namespace ostrel::preset {
@@ -34,7 +35,7 @@ constexpr uint32_t kBankListMagic = fourCC("FxBk");      // bank, program list
 
 constexpr uint32_t kPluginId = fourCC("Pzlk");
 constexpr int32_t kPluginVersion = 1;
-constexpr int32_t kNumParams = 94;
+constexpr int32_t kNumParams = params::kNumParams;
 constexpr int32_t kNumPrograms = 128;
 constexpr size_t kProgramChunkSize = 428;
 constexpr size_t kBankChunkSize = kNumPrograms * kProgramChunkSize;                // 54784, the records alone
