@@ -12,12 +12,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/Arpeggio.h"
 #include "engine/DspContext.h"
 #include "engine/Envelope.h"
+#include "engine/Glide.h"
 #include "engine/Lfo.h"
 #include "engine/MidiQueue.h"
 #include "engine/ModMatrix.h"
 #include "engine/Oscillator.h"
+#include "engine/Ramp.h"
 #include "engine/SynthParams.h"
 #include "engine/Tables.h"
 
@@ -37,35 +40,10 @@ public:
     virtual void applyPendingChanges() = 0;
 };
 
-struct Ramp {
-    float current = 0.0f;
-    float step = 0.0f;
-    float target = 0.0f;
-
-    // One sample: move by the step, land on the target when reaching or passing it.
-    void advance() {
-        if (step == 0.0f) return;
-        current = current + step;
-        if ((step > 0.0f && current >= target) || (step < 0.0f && current <= target)) {
-            current = target;
-            step = 0.0f;
-        }
-    }
-    // Heads for a new target in 0.05 s (the coefficient is 1/(0.05 * rate)).
-    void setTarget(float newTarget, float smoothingCoeff) {
-        target = newTarget;
-        step = newTarget != current ? (newTarget - current) * smoothingCoeff : 0.0f;
-    }
-};
-
-struct CutoffRamp {
-    float step = 0.0f;
-    float target = 0.0f;
-};
-
 // Per-sample values of one stretch, handed from one stage to the next.
 struct StretchBuffers {
     static constexpr int kLength = kStretchLength;
+    static constexpr int kNumModEnvelopes = kNumEnvelopes - 1;  // after the amplifier's
 
     // What runs ahead of the voice.
     float cutoff[kLength];
@@ -74,22 +52,22 @@ struct StretchBuffers {
     int32_t notePitch[kLength];
     int32_t coarse[kLength];
     float ampEnv[kLength];
-    float modEnv[2][kLength];
+    float modEnv[kNumModEnvelopes][kLength];
     int32_t hfoPitch[kLength];
     float hfo[kLength];
-    float lfo[2][kLength];
-    float product[2][kLength];  // "ME1xL1", "L1xL2"
-    ModStretch mod;             // the sources as the slots read them, and the control values
+    float lfo[kNumLfos][kLength];
+    float product[kNumLfos][kLength];  // "ME1xL1", "L1xL2"
+    ModStretch mod;                    // the sources as the slots read them, and the control values
 
     // The control values as the oscillators, the mixer and the amplifier take them.
     float gain[kLength];
     float panning[kLength];
-    float oscVolume[3][kLength];
-    int32_t pitch[3][kLength];
-    int32_t pulseWidth[3][kLength];
+    float oscVolume[kNumOscillators][kLength];
+    int32_t pitch[kNumOscillators][kLength];
+    int32_t pulseWidth[kNumOscillators][kLength];
     // The stages of a stretch without a filter.
-    float oscOut[3][kLength];
-    bool wraps[3][kLength];
+    float oscOut[kNumOscillators][kLength];
+    bool wraps[kNumOscillators][kLength];
     float mix[kLength];
 };
 
@@ -109,41 +87,51 @@ public:
     void noteOn(int32_t note, int32_t velocity);
     void noteOff();
 
-    // Side effects of settings, called on the audio thread by the plug-in.
-    void setCutoffTarget(float cutoff);
-    void applyFilterMode(int32_t mode);   // hands a mode to the selected filter object
+    // The settings, one operation each with its side effects, called on
+    // the audio thread by the plug-in.
+    void setVolume(float volume);
+    void setPanning(float panning);
+    void setCoarse(int32_t semitones);
+    void setFine(int32_t cents);
     void selectFilterType(int32_t type);  // stores the type and hands it the stored mode
-    void applyEnvelopeSettings();
+    void setFilterMode(int32_t mode);     // stores the mode and hands it to the selected filter object
+    void setCutoffTarget(float cutoff);   // the cutoff ramps there
+    void setResonance(float resonance);
+    void setFilterParam(float value);
+    void setGlideMode(bool on);
     void setGlideSpeed(float seconds);
+    void setArpMode(int32_t mode);
     void setArpSpeed(int32_t milliseconds);
+    // All four oscillator blocks; the oscillators take them at the next note.
+    void setOscillators(const OscParams (&blocks)[kNumOscillatorsAndHfo]);
+    void setEnvelopeTimes(const float (&times)[kNumEnvStages][kNumEnvelopes]);
+    void setLfoSpeed(int lfoIndex, float speed);
+    void setLfoWave(int lfoIndex, int32_t wave);
+    void setLfoPulseWidth(int lfoIndex, int32_t width);
+    void setLfoTrigger(int lfoIndex, bool on);
     void setModSlot(int slot, const ModSlot& settings);
     // Copies a whole program's settings in and derives what depends on them.
     void loadSettings(const SynthParams& settings);
 
+    // What follows is read by the plug-in and the tests; the operations
+    // above are the only writers from outside.
     DspContext ctx;
     SynthParams params;
 
-    Oscillator* osc[4] = {};
-    Envelope* env[3] = {};
-    Lfo* lfo[2] = {};
+    Oscillator* osc[kNumOscillatorsAndHfo] = {};
+    Envelope* env[kNumEnvelopes] = {};
+    Lfo* lfo[kNumLfos] = {};
     MidiQueue* midiQueue = nullptr;
     FilterBank* filters = nullptr;
 
     int32_t currentNote = -1;
-    int32_t notePitch = 7200;
-    bool gliding = false;
-    int32_t glideRate = 0;
-    int32_t glidePosition = 0;
-    int32_t glideTarget = 0;
-    float glideSamples = 0.0f;
-    int32_t arpStep = 0;
-    int32_t arpStepSamples = 0;
-    int32_t arpCountdown = 0;
+    Glide glide;
+    Arpeggio arpeggio;
     Ramp velocityRamp;
     Ramp ctrlRamp;
     CutoffRamp cutoffRamp;
     float smoothingCoeff;
-    int32_t pulseWidthBase[4] = {32768, 32768, 32768, 32768};
+    int32_t pulseWidthBase[kNumOscillatorsAndHfo] = {32768, 32768, 32768, 32768};
     MidiEvent pendingEvent;  // deltaFrames 0: none; never outlives a block
     int32_t filterUpdateCountdown = 0;
 
@@ -170,17 +158,24 @@ private:
         void write(int k, float v, float panning) const;
     };
 
+    // How a stretch hands an oscillator's pulse width on.
+    enum class WidthUse : uint8_t {
+        kSetting,     // no slot moves it: the oscillator keeps the width it has
+        kEachSample,  // a pulse reads each sample's width
+        kLastSample,  // the other waves read none, so only the last one counts
+    };
+
     void modSlotsChanged();
+    void applyEnvelopeSettings();
     void takeDueEvents();
     void handOffPendingEvent();
-    void advanceSharedControls();
     int32_t hfoPitchOffset() const;
     void renderSilence(float* left, float* right, int n, bool replace);
     void renderVoice(float* left, float* right, int n, bool replace);
+    void planPulseWidths();
     void runSharedControls(int n, FilterUpdate& update);
-    void runGlide(int n);
+    int runFilterCountdown(int n);
     void runHfo(int n);
-    void runArpeggio(int n);
     bool hfoReadAtLastOnly() const;
     ModTargets baseTargets() const;
     void runMatrixAhead(int n, const ModTargets& base);
@@ -193,8 +188,10 @@ private:
     void renderOscillators(int n);
 
     StretchBuffers buffers{};
+    // Set by planPulseWidths at the start of each stretch.
+    WidthUse widthUse[kNumOscillators] = {};
     // Which integer control values of a stretch are read at its last sample
-    // alone: the pulse widths of oscillators that play no pulse.
+    // alone, as the matrix takes it: the pulse widths of kLastSample.
     bool lastOnly[kNumIntTargets] = {};
 
     EngineHost* host;

@@ -27,9 +27,11 @@ enum EnvStage { kAttack = 0, kHold = 1, kDecay = 2, kSustain = 3, kRelease = 4 }
 
 constexpr int kNumOscillators = 3;  // audio oscillators; entry 3 of the arrays is the HFO
 constexpr int kHfo = 3;
+constexpr int kNumOscillatorsAndHfo = kNumOscillators + 1;
 constexpr int kNumEnvelopes = 3;
 constexpr int kNumLfos = 2;
 constexpr int kNumModSlots = 8;
+constexpr int kNumEnvStages = kRelease + 1;
 
 struct SynthParams {
     float volume = 1.0f;

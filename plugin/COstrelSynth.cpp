@@ -61,9 +61,6 @@ void COstrelSynth::initialiseBank() {
         paramsToRecord(initial, programs[n]);
     }
     loadProgram(0);
-    synth->currentNote = -1;
-    synth->pendingEvent = MidiEvent{};
-    synth->filterUpdateCountdown = 0;
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -157,59 +154,38 @@ void COstrelSynth::loadProgram(int32_t n) {
 // The engine side of one parameter: copy the stored value in, then the
 // immediate side effects (cutoff ramp, filter mode, timings, envelopes, LFOs).
 void COstrelSynth::applyParameter(int index, const SynthParams& stored) {
-    SynthParams& p = synth->params;
     switch (index) {
-        case 1: p.volume = stored.volume; return;
-        case 2: p.panning = stored.panning; return;
-        case 3: p.coarse = stored.coarse; return;
-        case 4: p.fine = stored.fine; return;
+        case 1: synth->setVolume(stored.volume); return;
+        case 2: synth->setPanning(stored.panning); return;
+        case 3: synth->setCoarse(stored.coarse); return;
+        case 4: synth->setFine(stored.fine); return;
         case 5: synth->selectFilterType(stored.filterType); return;
-        case 6:
-            p.filterMode = stored.filterMode;
-            synth->applyFilterMode(stored.filterMode);
-            return;
+        case 6: synth->setFilterMode(stored.filterMode); return;
         case 7: synth->setCutoffTarget(stored.cutoff); return;
-        case 8: p.resonance = stored.resonance; return;
-        case 9: p.glideMode = stored.glideMode; return;
+        case 8: synth->setResonance(stored.resonance); return;
+        case 9: synth->setGlideMode(stored.glideMode); return;
         case 10: synth->setGlideSpeed(stored.glideSpeed); return;
-        case 11: p.arpMode = stored.arpMode; return;
+        case 11: synth->setArpMode(stored.arpMode); return;
         case 12: synth->setArpSpeed(stored.arpSpeed); return;
-        case 93: p.filterParam = stored.filterParam; return;
+        case 93: synth->setFilterParam(stored.filterParam); return;
         default: break;
     }
     if ((index >= 13 && index <= 33) || (index >= 57 && index <= 60)) {
         // Oscillator blocks: every field of all four is cheap to copy.
-        for (int k = 0; k < 4; ++k)
-            p.oscParams[k] = stored.oscParams[k];
+        synth->setOscillators(stored.oscParams);
         return;
     }
     if (index >= 34 && index <= 48) {
-        for (int stage = 0; stage < 5; ++stage)
-            for (int i = 0; i < 3; ++i)
-                p.envTimes[stage][i] = stored.envTimes[stage][i];
-        synth->applyEnvelopeSettings();
+        synth->setEnvelopeTimes(stored.envTimes);
         return;
     }
     if (index >= 49 && index <= 56) {
         const int k = index < 53 ? 0 : 1;
-        Lfo& lfo = *synth->lfo[k];
         switch ((index - 49) % 4) {
-            case 0:
-                p.lfoSpeed[k] = stored.lfoSpeed[k];
-                lfo.setRate(p.lfoSpeed[k]);
-                break;
-            case 1:
-                p.lfoWave[k] = stored.lfoWave[k];
-                lfo.waveform = p.lfoWave[k] < 0 ? 0 : (p.lfoWave[k] > 4 ? 4 : p.lfoWave[k]);
-                break;
-            case 2:
-                p.lfoPulseWidth[k] = stored.lfoPulseWidth[k];
-                lfo.pulseWidth = p.lfoPulseWidth[k] < 0 ? 0 : (p.lfoPulseWidth[k] > 65536 ? 65536 : p.lfoPulseWidth[k]);
-                break;
-            default:
-                p.lfoTrigger[k] = stored.lfoTrigger[k];
-                lfo.retrigger = p.lfoTrigger[k];
-                break;
+            case 0: synth->setLfoSpeed(k, stored.lfoSpeed[k]); break;
+            case 1: synth->setLfoWave(k, stored.lfoWave[k]); break;
+            case 2: synth->setLfoPulseWidth(k, stored.lfoPulseWidth[k]); break;
+            default: synth->setLfoTrigger(k, stored.lfoTrigger[k]); break;
         }
         return;
     }
