@@ -135,11 +135,11 @@ struct ModRoutes {
     int numActiveSlots = 0;  // slots with a source, whatever their destination
     // What the slots read and what they move: fixed by the slots, so the same
     // for every sample until a slot changes.
-    bool lfoOutputUsed[2] = {false, false};
-    bool productUsed[2] = {false, false};  // "ME1xL1", "L1xL2"
+    bool lfoOutputUsed[kNumLfos] = {false, false};
+    bool productUsed[kNumLfos] = {false, false};  // "ME1xL1", "L1xL2"
     bool hfoOutputUsed = false;
-    bool pulseWidthTouched[3] = {false, false, false};
-    bool lfoDriven[2] = {false, false};  // its speed is a destination
+    bool pulseWidthTouched[kNumOscillators] = {false, false, false};
+    bool lfoDriven[kNumLfos] = {false, false};  // its speed is a destination
 
     bool any() const {
         return aheadFloat.count + aheadInt.count + eachSample.count + afterFloat.count + afterInt.count +

@@ -6,6 +6,9 @@
 #include "engine/Rounding.h"
 #include "filters/FilterBank.h"
 
+// The numbered steps in the comments below are those of the order of one
+// sample, listed at the top of SynthEngine.h.
+
 namespace ostrel {
 
 namespace {
@@ -364,9 +367,11 @@ void SynthEngine::renderVoice(float* left, float* right, int n, bool replace) {
     planPulseWidths();
     runSharedControls(n, out.update);
     glide.run(n, buffers.notePitch);  // 8.
+    // The envelopes of 14. and 10.
     env[0]->render(buffers.ampEnv, n);
     for (int m = 0; m < StretchBuffers::kNumModEnvelopes; ++m) env[m + 1]->render(buffers.modEnv[m], n);
     runHfo(n);
+    // The LFOs of 10.
     for (int m = 0; m < kNumLfos; ++m) {
         if (routes.lfoDriven[m]) continue;  // ticked with the slots, after the slots of the sample before
         if (routes.lfoOutputUsed[m])

@@ -1,11 +1,51 @@
 // The single voice: MIDI handling, glide, arpeggio, envelopes, LFOs, the
 // modulation matrix, three oscillators, the filter stage, amplifier and pan.
-// Time runs in stretches of samples between two events: within a stretch
-// every sample is computed exactly as a sample-by-sample loop would, but the
-// parts that do not interact within it run one after another, each over the
-// whole stretch.
 // Everything here runs on the audio thread, except construction,
 // setSampleRate and resume, which the host calls while audio is stopped.
+//
+// The order of one sample. Each sample of a block goes through these steps,
+// in this order; the numbers in SynthEngine.cpp name them.
+//
+//  1. Events due at this sample go to the MIDI handler, in queue order; the
+//     first one due later waits as the pending event.
+//  2. The cutoff ramp moves the cutoff setting one step.
+//  3. Volume, panning, coarse, fine, cutoff, resonance and filter parameter
+//     become this sample's control values, from the settings.
+//  4. The filter countdown goes down by one, or from 0 back to 128, so it
+//     reads 128 once every 129 samples.
+//  5. The controller 1 ramp, then the velocity ramp, take their step.
+//  6. Without a current note the sample is silent (on to 20): no envelope,
+//     LFO or oscillator moves.
+//  7. The oscillator volumes, pulse widths (as the last note set them) and
+//     LFO speeds become control values, from the settings.
+//  8. The glide moves the note's pitch.
+//  9. The oscillators' pitches are built on the note's pitch. The HFO's
+//     follows the note and the global coarse and fine tuning only, never
+//     the arpeggio or a slot.
+// 10. The sources: the two modulation envelopes, the two LFOs and the HFO
+//     tick, in that order; then the two products are formed.
+// 11. The modulation slots, in slot order, add to the control values.
+// 12. The pulse widths the slots moved reach their oscillators, bounded to
+//     0..65535, and the LFO speeds they moved reach their LFOs, acting from
+//     the next sample on.
+// 13. The arpeggio adds its offset to coarse, then counts down its step.
+// 14. The gain: the amplifier envelope's tick times the volume.
+// 15. When the countdown reads 128, the filter's coefficients are computed
+//     from this sample's cutoff, resonance and filter parameter.
+// 16. The three oscillators, in order, take their pitches with coarse and
+//     fine, bounded to the pitch table, and tick.
+// 17. The mixer: ring modulation 1x2, 2x3, 3x1, each oscillator times its
+//     volume and bounded to -1..1, the sum times 0.333333.
+// 18. The selected filter model, if any, processes the mix.
+// 19. The amplifier and the linear pan.
+// 20. The sample is written to the outputs, or added to them.
+// 21. On to the next sample; a pending event whose offset it reaches goes
+//     to the MIDI handler and acts from that sample on.
+//
+// Time runs in stretches of samples between two events: within a stretch
+// every sample comes out exactly as these steps give it, but the parts that
+// do not interact within it run one after another, each over the whole
+// stretch.
 #pragma once
 
 #include <atomic>
