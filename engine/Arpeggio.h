@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/Stretch.h"
+
 namespace ostrel {
 
 struct ArpPattern {
@@ -39,7 +41,7 @@ public:
     // that sample; a mode outside the patterns ("Off") adds nothing and
     // leaves the position alone. A sample reads its offset before the
     // countdown runs, so each step sounds for the whole step time.
-    void run(int n, int32_t mode, int32_t coarse, int32_t* out) {
+    void run(int n, int32_t mode, int32_t coarse, StretchInts& out) {
         if (mode < 0 || mode >= kNumArpPatterns) {
             for (int k = 0; k < n; ++k) out[k] = coarse;
             return;

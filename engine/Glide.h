@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/Stretch.h"
+
 namespace ostrel {
 
 class Glide {
@@ -37,14 +39,14 @@ public:
 
     // The note's pitch for each of n samples. The state is held in locals
     // for the loop: the stores into out could otherwise alias it.
-    void run(int n, int32_t* out) {
+    void run(int n, StretchInts& out) {
+        int32_t pitch = notePitch;
         if (!gliding) {
-            for (int k = 0; k < n; ++k) out[k] = notePitch;
+            for (int k = 0; k < n; ++k) out[k] = pitch;
             return;
         }
         bool moving = true;
         int32_t p = position;
-        int32_t pitch = notePitch;
         const int32_t r = rate;
         const int32_t t = target;
         for (int k = 0; k < n; ++k) {

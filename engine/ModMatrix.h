@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/Rounding.h"
+#include "engine/Stretch.h"
 #include "engine/SynthParams.h"
 
 namespace ostrel {
@@ -152,7 +153,6 @@ void compileRoutes(const ModSlot* slots, float nyquist, ModRoutes& routes);
 
 // Per-sample values of a stretch: each source's, and each control value's.
 // The arrays hold kStretchLength samples.
-constexpr int kStretchLength = 64;
 struct ModStretch {
     const float* sources[kNumModSources];  // "None" unused
     float f[kNumFloatTargets][kStretchLength];

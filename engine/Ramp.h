@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "engine/Stretch.h"
+
 namespace ostrel {
 
 // One sample of a ramp: move by the step, land on the target when reaching
@@ -38,7 +40,7 @@ public:
     void advance() { rampStep(current, step, target); }
     // n samples into out, each the value after that sample's step. The state
     // stays in locals for the loop: the stores into out could otherwise alias it.
-    void run(int n, float* out) {
+    void run(int n, StretchFloats& out) {
         float value = current;
         float s = step;
         const float t = target;
@@ -76,7 +78,7 @@ public:
     bool moving() const { return step != 0.0f; }
 
     // n samples of the cutoff into out, each after that sample's step.
-    void run(int n, float& cutoff, float* out) {
+    void run(int n, float& cutoff, StretchFloats& out) {
         float value = cutoff;
         float s = step;
         const float t = target;

@@ -180,7 +180,10 @@ void SynthEngine::setModSlot(int slot, const ModSlot& settings) {
     modSlotsChanged();
 }
 
-void SynthEngine::modSlotsChanged() { compileRoutes(params.modSlots, ctx.nyquist, routes); }
+void SynthEngine::modSlotsChanged() {
+    compileRoutes(params.modSlots, ctx.nyquist, routes);
+    planPulseWidths();
+}
 
 void SynthEngine::loadSettings(const SynthParams& settings) {
     params = settings;
@@ -271,6 +274,7 @@ void SynthEngine::noteOn(int32_t note, int32_t velocity) {
         osc[k]->setWaveform(o.wave);
         osc[k]->setSyncEnabled(k != kHfo && o.sync);
     }
+    planPulseWidths();
     for (Envelope* e : env) e->gateOn();
     for (int k = 0; k < kNumLfos; ++k) {
         lfo[k]->configure(params.lfoSpeed[k], params.lfoPulseWidth[k], params.lfoWave[k], params.lfoTrigger[k]);
@@ -364,7 +368,6 @@ void SynthEngine::renderVoice(float* left, float* right, int n, bool replace) {
     // glide, the envelopes, the HFO, the LFOs whose speed no slot moves and
     // the arpeggio.
     VoiceOutput out{left, right, n, replace, {}};
-    planPulseWidths();
     runSharedControls(n, out.update);
     glide.run(n, buffers.notePitch);  // 8.
     // The envelopes of 14. and 10.
@@ -413,9 +416,9 @@ void SynthEngine::renderVoice(float* left, float* right, int n, bool replace) {
 
 // A pulse width sounds only on a pulse wave. A width the slots move reaches
 // a pulse oscillator sample by sample; the other waves do not read it, so of
-// their widths only the stretch's last one is computed, and it reaches the
-// oscillator's state at the stretch's end. The waves change only at a note,
-// between stretches.
+// their widths only a stretch's last one is computed, and it reaches the
+// oscillator's state at the stretch's end. The plan follows the slots and the
+// waves, which only a note sets.
 void SynthEngine::planPulseWidths() {
     for (int j = 0; j < kNumOscillators; ++j) {
         const bool pulse = osc[j]->waveform == kPulse;
@@ -431,8 +434,20 @@ void SynthEngine::planPulseWidths() {
 // on its own.
 void SynthEngine::runSharedControls(int n, FilterUpdate& update) {
     StretchBuffers& b = buffers;
+    update.at = runFilterCountdown(n);  // 4.
+    if (!cutoffRamp.moving() && !ctrlRamp.moving() && !velocityRamp.moving()) {
+        // Nothing ramps, as almost always: the values hold, filled in one loop.
+        const float cutoff = params.cutoff;
+        const float ctrl = ctrlRamp.current;
+        const float velocity = velocityRamp.current;
+        for (int k = 0; k < n; ++k) {
+            b.cutoff[k] = cutoff;
+            b.ctrl[k] = ctrl;
+            b.velocity[k] = velocity;
+        }
+        return;
+    }
     cutoffRamp.run(n, params.cutoff, b.cutoff);  // 2.
-    update.at = runFilterCountdown(n);           // 4.
     ctrlRamp.run(n, b.ctrl);                     // 5.
     velocityRamp.run(n, b.velocity);
 }

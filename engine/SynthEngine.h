@@ -228,7 +228,7 @@ private:
     void renderOscillators(int n);
 
     StretchBuffers buffers{};
-    // Set by planPulseWidths at the start of each stretch.
+    // Set by planPulseWidths whenever the slots or the waves change.
     WidthUse widthUse[kNumOscillators] = {};
     // Which integer control values of a stretch are read at its last sample
     // alone, as the matrix takes it: the pulse widths of kLastSample.
