@@ -37,7 +37,6 @@ public:
     }
     bool moving() const { return step != 0.0f; }
 
-    void advance() { rampStep(current, step, target); }
     // n samples into out, each the value after that sample's step. The state
     // stays in locals for the loop: the stores into out could otherwise alias it.
     void run(int n, StretchFloats& out) {

@@ -153,8 +153,9 @@ public:
     // Copies a whole program's settings in and derives what depends on them.
     void loadSettings(const SynthParams& settings);
 
-    // What follows is read by the plug-in and the tests; the operations
-    // above are the only writers from outside.
+    // What follows is read by the plug-in and the tests. From outside,
+    // settings come in through the operations above alone, and events
+    // through the MIDI queue.
     DspContext ctx;
     SynthParams params;
 
