@@ -35,10 +35,12 @@ public:
         constexpr float kMaxIncrement = (float)(kCycle - 128);
         return scaled >= kMaxIncrement ? (int32_t)kMaxIncrement : roundHalfEvenNonNegative(scaled);
     }
+    void setPulseWidth(int width) { pulseWidth = width < 0 ? 0 : (width > 65536 ? 65536 : width); }
+    void setWaveform(int wave) { waveform = wave < 0 ? 0 : (wave > 4 ? 4 : wave); }
     void configure(float rate, int width, int wave, bool trigger) {
         setRate(rate);
-        pulseWidth = width < 0 ? 0 : (width > 65536 ? 65536 : width);
-        waveform = wave < 0 ? 0 : (wave > 4 ? 4 : wave);
+        setPulseWidth(width);
+        setWaveform(wave);
         retrigger = trigger;
     }
     void restart() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/Rounding.h"
+#include "engine/Stretch.h"
 #include "engine/SynthParams.h"
 
 namespace ostrel {
@@ -135,11 +136,11 @@ struct ModRoutes {
     int numActiveSlots = 0;  // slots with a source, whatever their destination
     // What the slots read and what they move: fixed by the slots, so the same
     // for every sample until a slot changes.
-    bool lfoOutputUsed[2] = {false, false};
-    bool productUsed[2] = {false, false};  // "ME1xL1", "L1xL2"
+    bool lfoOutputUsed[kNumLfos] = {false, false};
+    bool productUsed[kNumLfos] = {false, false};  // "ME1xL1", "L1xL2"
     bool hfoOutputUsed = false;
-    bool pulseWidthTouched[3] = {false, false, false};
-    bool lfoDriven[2] = {false, false};  // its speed is a destination
+    bool pulseWidthTouched[kNumOscillators] = {false, false, false};
+    bool lfoDriven[kNumLfos] = {false, false};  // its speed is a destination
 
     bool any() const {
         return aheadFloat.count + aheadInt.count + eachSample.count + afterFloat.count + afterInt.count +
@@ -152,7 +153,6 @@ void compileRoutes(const ModSlot* slots, float nyquist, ModRoutes& routes);
 
 // Per-sample values of a stretch: each source's, and each control value's.
 // The arrays hold kStretchLength samples.
-constexpr int kStretchLength = 64;
 struct ModStretch {
     const float* sources[kNumModSources];  // "None" unused
     float f[kNumFloatTargets][kStretchLength];

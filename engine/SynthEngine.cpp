@@ -2,11 +2,13 @@
 
 #include <cmath>
 
-#include "engine/Arpeggio.h"
 #include "engine/ModMatrix.h"
 #include "engine/Rounding.h"
 #include "filters/FilterBank.h"
 #include "params/ControllerMap.h"
+
+// The numbered steps in the comments below are those of the order of one
+// sample, listed at the top of SynthEngine.h.
 
 namespace ostrel {
 
@@ -15,8 +17,6 @@ namespace {
 constexpr int32_t kMaxPitch = 14399;
 constexpr int32_t kMaxPulseWidth = 65535;
 constexpr int32_t kFilterUpdateInterval = 128;  // the countdown reads 128 once every 129 samples
-constexpr int32_t kGlideFractionBits = 14;
-constexpr float kGlideOne = 16384.0f;
 constexpr float kMixScale = 0.333333f;
 constexpr int32_t kWarmUpSamples = 1000;
 // The loudest sample the voice sends, 18 dB over full scale. Volume modulated
@@ -31,16 +31,6 @@ int32_t clampPitch(int32_t p) { return p < 0 ? 0 : (p > kMaxPitch ? kMaxPitch : 
 int32_t clampPulseWidth(int32_t w) { return w < 0 ? 0 : (w > kMaxPulseWidth ? kMaxPulseWidth : w); }
 float clampUnit(float s) { return clampFloat(s, -1.0f, 1.0f); }
 
-// Truncation toward zero that a zero glide time (infinite or undefined rate)
-// cannot overflow: the bound still reaches any target in one sample.
-int32_t glideIncrement(float rate) {
-    constexpr float kBound = 1073741824.0f;
-    if (rate != rate) return 0;
-    if (rate >= kBound) return (int32_t)kBound;
-    if (rate <= -kBound) return -(int32_t)kBound;
-    return (int32_t)rate;
-}
-
 }  // namespace
 
 SynthEngine::SynthEngine(EngineHost* host, const std::atomic<bool>* changesPending)
@@ -49,15 +39,13 @@ SynthEngine::SynthEngine(EngineHost* host, const std::atomic<bool>* changesPendi
     tables = acquireRateTables(ctx.sampleRate);
     ctx.tables = tables.get();
 
-    for (int k = 0; k < 4; ++k) osc[k] = new Oscillator(ctx.tables);
+    for (Oscillator*& o : osc) o = new Oscillator(ctx.tables);
     // Each audio oscillator's sync source: 1 <- 3, 2 <- 1, 3 <- 2.
     osc[1]->setSyncSource(osc[0]);
     osc[2]->setSyncSource(osc[1]);
     osc[0]->setSyncSource(osc[2]);
-    for (int k = 0; k < 3; ++k) env[k] = new Envelope(&ctx);
-    for (int k = 0; k < 2; ++k) {
-        lfo[k] = new Lfo(&ctx);
-    }
+    for (Envelope*& e : env) e = new Envelope(&ctx);
+    for (Lfo*& l : lfo) l = new Lfo(&ctx);
     midiQueue = new MidiQueue();
     filters = new FilterBank(&ctx);
     ModStretch& mod = buffers.mod;
@@ -108,28 +96,21 @@ void SynthEngine::setSampleRate(float rate) {
 void SynthEngine::resume() {
     for (Envelope* e : env) e->reset();
     filters->clearAll();
-    velocityRamp.current = velocityRamp.step = 0.0f;
-    ctrlRamp.current = ctrlRamp.step = 0.0f;
+    velocityRamp.settle(0.0f);
+    ctrlRamp.settle(0.0f);
     filterUpdateCountdown = kFilterUpdateInterval;
     filters->configure(params.filterType, params.cutoff, params.resonance, params.filterParam);
-    cutoffRamp.step = 0.0f;
+    cutoffRamp.stop();
     for (int n = 0; n < kWarmUpSamples && params.filterType >= 1 && params.filterType <= 7; ++n)
         filters->processSample(params.filterType, 0.0f);
 }
 
 // ---------------------------------------------------------------- settings
 
-void SynthEngine::setCutoffTarget(float c) {
-    if (c == params.cutoff) {
-        cutoffRamp.step = 0.0f;
-        return;
-    }
-    cutoffRamp.target = c;
-    const float d = c - params.cutoff;
-    cutoffRamp.step = d / (std::fabs(d) * 10.0f * smoothingCoeff);
-}
-
-void SynthEngine::applyFilterMode(int32_t mode) { filters->applyMode(params.filterType, mode); }
+void SynthEngine::setVolume(float volume) { params.volume = volume; }
+void SynthEngine::setPanning(float panning) { params.panning = panning; }
+void SynthEngine::setCoarse(int32_t semitones) { params.coarse = semitones; }
+void SynthEngine::setFine(int32_t cents) { params.fine = cents; }
 
 void SynthEngine::selectFilterType(int32_t type) {
     params.filterType = type;
@@ -138,21 +119,65 @@ void SynthEngine::selectFilterType(int32_t type) {
     filters->applyMode(type, params.filterMode);
 }
 
+void SynthEngine::setFilterMode(int32_t mode) {
+    params.filterMode = mode;
+    filters->applyMode(params.filterType, mode);
+}
+
+void SynthEngine::setCutoffTarget(float c) { cutoffRamp.setTarget(params.cutoff, c, smoothingCoeff); }
+void SynthEngine::setResonance(float resonance) { params.resonance = resonance; }
+void SynthEngine::setFilterParam(float value) { params.filterParam = value; }
+
+void SynthEngine::setGlideMode(bool on) { params.glideMode = on; }
+
+void SynthEngine::setGlideSpeed(float seconds) {
+    params.glideSpeed = seconds;
+    glide.setTime(seconds, ctx.sampleRate);
+}
+
+void SynthEngine::setArpMode(int32_t mode) { params.arpMode = mode; }
+
+void SynthEngine::setArpSpeed(int32_t milliseconds) {
+    params.arpSpeed = milliseconds;
+    arpeggio.setStepTime(milliseconds, ctx.sampleRate);
+}
+
+void SynthEngine::setOscillators(const OscParams (&blocks)[kNumOscillatorsAndHfo]) {
+    for (int k = 0; k < kNumOscillatorsAndHfo; ++k) params.oscParams[k] = blocks[k];
+}
+
+void SynthEngine::setEnvelopeTimes(const float (&times)[kNumEnvStages][kNumEnvelopes]) {
+    for (int stage = 0; stage < kNumEnvStages; ++stage)
+        for (int i = 0; i < kNumEnvelopes; ++i) params.envTimes[stage][i] = times[stage][i];
+    applyEnvelopeSettings();
+}
+
 void SynthEngine::applyEnvelopeSettings() {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < kNumEnvelopes; ++i)
         env[i]->setTimes(params.envTimes[kAttack][i], params.envTimes[kHold][i], params.envTimes[kDecay][i],
                          params.envTimes[kSustain][i], params.envTimes[kRelease][i]);
 }
 
-void SynthEngine::setGlideSpeed(float seconds) {
-    params.glideSpeed = seconds;
-    glideSamples = std::floor(ctx.sampleRate * seconds + 0.5f);
+// An LFO takes its settings at once: a running cycle changes speed, wave or
+// width where it stands.
+void SynthEngine::setLfoSpeed(int k, float speed) {
+    params.lfoSpeed[k] = speed;
+    lfo[k]->setRate(speed);
 }
 
-void SynthEngine::setArpSpeed(int32_t milliseconds) {
-    params.arpSpeed = milliseconds;
-    const float seconds = (float)milliseconds / 1000.0f;
-    arpStepSamples = (int32_t)(seconds * ctx.sampleRate + 0.5f);
+void SynthEngine::setLfoWave(int k, int32_t wave) {
+    params.lfoWave[k] = wave;
+    lfo[k]->setWaveform(wave);
+}
+
+void SynthEngine::setLfoPulseWidth(int k, int32_t width) {
+    params.lfoPulseWidth[k] = width;
+    lfo[k]->setPulseWidth(width);
+}
+
+void SynthEngine::setLfoTrigger(int k, bool on) {
+    params.lfoTrigger[k] = on;
+    lfo[k]->retrigger = on;
 }
 
 void SynthEngine::setModSlot(int slot, const ModSlot& settings) {
@@ -160,14 +185,17 @@ void SynthEngine::setModSlot(int slot, const ModSlot& settings) {
     modSlotsChanged();
 }
 
-void SynthEngine::modSlotsChanged() { compileRoutes(params.modSlots, ctx.nyquist, routes); }
+void SynthEngine::modSlotsChanged() {
+    compileRoutes(params.modSlots, ctx.nyquist, routes);
+    planPulseWidths();
+}
 
 void SynthEngine::loadSettings(const SynthParams& settings) {
     params = settings;
     modSlotsChanged();
-    setArpSpeed(params.arpSpeed);
-    glideSamples = std::floor(params.glideSpeed * ctx.sampleRate + 0.5f);
-    for (int k = 0; k < 2; ++k)
+    arpeggio.setStepTime(params.arpSpeed, ctx.sampleRate);
+    glide.setTime(params.glideSpeed, ctx.sampleRate);
+    for (int k = 0; k < kNumLfos; ++k)
         lfo[k]->configure(params.lfoSpeed[k], params.lfoPulseWidth[k], params.lfoWave[k], params.lfoTrigger[k]);
     applyEnvelopeSettings();
     filters->applyMode(params.filterType, params.filterMode);
@@ -198,10 +226,7 @@ void SynthEngine::handleMidiMessage(int32_t status, int32_t data1, int32_t data2
                     const int index = params::parameterOfController(data1);
                     if (index == params::kNoParameter) break;
                     // Releasing the glide pedal ends a running glide at once.
-                    if (index == params::kGlideMode && data2 == 0 && gliding) {
-                        notePitch = glideTarget;
-                        gliding = false;
-                    }
+                    if (index == params::kGlideMode && data2 == 0) glide.finish();
                     host->automateParameter(index, params::controllerToHost(index, data2));
                     break;
                 }
@@ -217,28 +242,22 @@ void SynthEngine::handleMidiMessage(int32_t status, int32_t data1, int32_t data2
 }
 
 void SynthEngine::noteOn(int32_t note, int32_t velocity) {
-    const bool glide = params.glideMode && params.glideSpeed != 0.0f && currentNote != -1;
+    // A note glides only from an earlier one, held or not, since the last
+    // "all notes off".
+    const bool glides = params.glideMode && params.glideSpeed != 0.0f && currentNote != -1;
     currentNote = note;
     velocityRamp.setTarget((float)velocity / 127.0f, smoothingCoeff);
-    const int32_t target = (note + 3) * 100;
-    if (glide) {
-        const float distance = (float)(target - notePitch);
-        glideRate = glideIncrement(distance / glideSamples * kGlideOne + 0.5f);
-        glidePosition = notePitch * (1 << kGlideFractionBits);
-        glideTarget = target;
-    } else {
-        notePitch = target;
-    }
-    for (int k = 0; k < 4; ++k) {
+    glide.startNote((note + 3) * 100, glides);
+    for (int k = 0; k < kNumOscillatorsAndHfo; ++k) {
         const OscParams& o = params.oscParams[k];
         pulseWidthBase[k] = o.pulseWidth;
         osc[k]->setPulseWidth(clampPulseWidth(o.pulseWidth));
         osc[k]->setWaveform(o.wave);
-        osc[k]->setSyncEnabled(k < 3 && o.sync);
+        osc[k]->setSyncEnabled(k != kHfo && o.sync);
     }
-    gliding = glide;
+    planPulseWidths();
     for (Envelope* e : env) e->gateOn();
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < kNumLfos; ++k) {
         lfo[k]->configure(params.lfoSpeed[k], params.lfoPulseWidth[k], params.lfoWave[k], params.lfoTrigger[k]);
         if (lfo[k]->retrigger) lfo[k]->restart();
     }
@@ -303,27 +322,9 @@ void SynthEngine::handOffPendingEvent() {
     handleMidiMessage(e.status, e.data1, e.data2);
 }
 
-// 2.-5. the cutoff ramp, the countdown and the source ramps, which run also
-// while no note sounds.
-inline void SynthEngine::advanceSharedControls() {
-    if (cutoffRamp.step != 0.0f) {
-        params.cutoff = params.cutoff + cutoffRamp.step;
-        if ((cutoffRamp.step > 0.0f && params.cutoff >= cutoffRamp.target) ||
-            (cutoffRamp.step < 0.0f && params.cutoff <= cutoffRamp.target)) {
-            params.cutoff = cutoffRamp.target;
-            cutoffRamp.step = 0.0f;
-        }
-    }
-    if (filterUpdateCountdown > 0)
-        filterUpdateCountdown -= 1;
-    else
-        filterUpdateCountdown = kFilterUpdateInterval;
-    ctrlRamp.advance();
-    velocityRamp.advance();
-}
-
 void SynthEngine::renderSilence(float* left, float* right, int n, bool replace) {
-    for (int k = 0; k < n; ++k) advanceSharedControls();
+    FilterUpdate unused;
+    runSharedControls(n, unused);
     // 20. output; adding silence still turns a -0 in the buffer into +0
     for (int k = 0; k < n; ++k) {
         if (replace) {
@@ -348,23 +349,21 @@ void SynthEngine::renderVoice(float* left, float* right, int n, bool replace) {
     // glide, the envelopes, the HFO, the LFOs whose speed no slot moves and
     // the arpeggio.
     VoiceOutput out{left, right, n, replace, {}};
-    // A pulse width sounds only on a pulse wave; on the other waves only the
-    // stretch's last width reaches the oscillator's state.
-    for (int j = 0; j < 3; ++j) lastOnly[kTgtPulseWidth1 + j] = osc[j]->waveform != kPulse;
     runSharedControls(n, out.update);
-    runGlide(n);
+    glide.run(n, buffers.notePitch);  // 8.
+    // The envelopes of 14. and 10.
     env[0]->render(buffers.ampEnv, n);
-    env[1]->render(buffers.modEnv[0], n);
-    env[2]->render(buffers.modEnv[1], n);
+    for (int m = 0; m < StretchBuffers::kNumModEnvelopes; ++m) env[m + 1]->render(buffers.modEnv[m], n);
     runHfo(n);
-    for (int m = 0; m < 2; ++m) {
+    // The LFOs of 10.
+    for (int m = 0; m < kNumLfos; ++m) {
         if (routes.lfoDriven[m]) continue;  // ticked with the slots, after the slots of the sample before
         if (routes.lfoOutputUsed[m])
             lfo[m]->render(buffers.lfo[m], n);
         else
             lfo[m]->skip(n);
     }
-    runArpeggio(n);
+    arpeggio.run(n, params.arpMode, params.coarse, buffers.coarse);  // 13.
 
     // Then the matrix and the oscillators' pitches, sample by sample.
     if (routes.any()) {
@@ -396,63 +395,66 @@ void SynthEngine::renderVoice(float* left, float* right, int n, bool replace) {
     }
 }
 
-// 2.-5., and of 15. the sample where the filter's coefficients are due.
-void SynthEngine::runSharedControls(int n, FilterUpdate& update) {
-    StretchBuffers& b = buffers;
-    const int32_t countdown = filterUpdateCountdown;
-    if (cutoffRamp.step == 0.0f && ctrlRamp.step == 0.0f && velocityRamp.step == 0.0f && countdown >= 0 &&
-        countdown <= kFilterUpdateInterval) {
-        // Nothing ramps, so the values hold; the countdown reads 128 on the
-        // sample after it read 0, which is sample `countdown` of the stretch.
-        for (int k = 0; k < n; ++k) {
-            b.cutoff[k] = params.cutoff;
-            b.velocity[k] = velocityRamp.current;
-            b.ctrl[k] = ctrlRamp.current;
-        }
-        if (countdown < n) {
-            update.at = countdown;
-            filterUpdateCountdown = kFilterUpdateInterval - (n - 1 - countdown);
-        } else {
-            filterUpdateCountdown = countdown - n;
-        }
-        return;
-    }
-    for (int k = 0; k < n; ++k) {
-        advanceSharedControls();
-        b.cutoff[k] = params.cutoff;
-        b.velocity[k] = velocityRamp.current;
-        b.ctrl[k] = ctrlRamp.current;
-        if (filterUpdateCountdown == kFilterUpdateInterval) update.at = k;
+// A pulse width sounds only on a pulse wave. A width the slots move reaches
+// a pulse oscillator sample by sample; the other waves do not read it, so of
+// their widths only a stretch's last one is computed, and it reaches the
+// oscillator's state at the stretch's end. The plan follows the slots and the
+// waves, which only a note sets.
+void SynthEngine::planPulseWidths() {
+    for (int j = 0; j < kNumOscillators; ++j) {
+        const bool pulse = osc[j]->waveform == kPulse;
+        widthUse[j] = !routes.pulseWidthTouched[j] ? WidthUse::kSetting
+                      : pulse                      ? WidthUse::kEachSample
+                                                   : WidthUse::kLastSample;
+        lastOnly[kTgtPulseWidth1 + j] = widthUse[j] == WidthUse::kLastSample;
     }
 }
 
-// 8. glide: the note's pitch for each sample. The state is held in locals
-// for the loop: the stores into the buffer could otherwise alias it.
-void SynthEngine::runGlide(int n) {
+// 2.-5., and of 15. the sample where the filter's coefficients are due. The
+// ramps and the countdown do not meet within a stretch, so each runs over it
+// on its own.
+void SynthEngine::runSharedControls(int n, FilterUpdate& update) {
     StretchBuffers& b = buffers;
-    if (!gliding) {
-        for (int k = 0; k < n; ++k) b.notePitch[k] = notePitch;
+    update.at = runFilterCountdown(n);  // 4.
+    if (!cutoffRamp.moving() && !ctrlRamp.moving() && !velocityRamp.moving()) {
+        // Nothing ramps, as almost always: the values hold, filled in one loop.
+        const float cutoff = params.cutoff;
+        const float ctrl = ctrlRamp.current;
+        const float velocity = velocityRamp.current;
+        for (int k = 0; k < n; ++k) {
+            b.cutoff[k] = cutoff;
+            b.ctrl[k] = ctrl;
+            b.velocity[k] = velocity;
+        }
         return;
     }
-    bool moving = true;
-    int32_t position = glidePosition;
-    int32_t pitch = notePitch;
-    const int32_t rate = glideRate;
-    const int32_t target = glideTarget;
-    for (int k = 0; k < n; ++k) {
-        if (moving) {
-            position += rate;
-            pitch = position >> kGlideFractionBits;
-            if ((rate < 0 && pitch <= target) || (rate >= 0 && pitch >= target)) {
-                moving = false;
-                pitch = target;
-            }
+    cutoffRamp.run(n, params.cutoff, b.cutoff);  // 2.
+    ctrlRamp.run(n, b.ctrl);                     // 5.
+    velocityRamp.run(n, b.velocity);
+}
+
+// 4. the countdown over n samples; the sample where it reads 128, or -1.
+int SynthEngine::runFilterCountdown(int n) {
+    const int32_t countdown = filterUpdateCountdown;
+    if (countdown >= 0 && countdown <= kFilterUpdateInterval) {
+        // The countdown reads 128 on the sample after it read 0, which is
+        // sample `countdown` of the stretch.
+        if (countdown < n) {
+            filterUpdateCountdown = kFilterUpdateInterval - (n - 1 - countdown);
+            return countdown;
         }
-        b.notePitch[k] = pitch;
+        filterUpdateCountdown = countdown - n;
+        return -1;
     }
-    gliding = moving;
-    glidePosition = position;
-    notePitch = pitch;
+    int at = -1;
+    for (int k = 0; k < n; ++k) {
+        if (filterUpdateCountdown > 0)
+            filterUpdateCountdown -= 1;
+        else
+            filterUpdateCountdown = kFilterUpdateInterval;
+        if (filterUpdateCountdown == kFilterUpdateInterval) at = k;
+    }
+    return at;
 }
 
 // 9. and 10. the HFO: its pitch follows the note; a source no slot reads
@@ -497,31 +499,6 @@ bool SynthEngine::hfoReadAtLastOnly() const {
     return true;
 }
 
-// 13. arpeggio: the global coarse tuning of each sample with its offset.
-void SynthEngine::runArpeggio(int n) {
-    StretchBuffers& b = buffers;
-    const int32_t mode = params.arpMode;
-    const int32_t coarse = params.coarse;
-    if (mode < 0 || mode >= kNumArpPatterns) {
-        for (int k = 0; k < n; ++k) b.coarse[k] = coarse;
-        return;
-    }
-    const ArpPattern& pattern = arpPatterns[mode];
-    int32_t step = arpStep;
-    int32_t countdown = arpCountdown;
-    for (int k = 0; k < n; ++k) {
-        if (step >= pattern.length) step = 0;
-        b.coarse[k] = coarse + pattern.offsets[step];
-        countdown -= 1;
-        if (countdown <= 0) {
-            countdown = arpStepSamples;
-            step += 1;
-        }
-    }
-    arpStep = step;
-    arpCountdown = countdown;
-}
-
 // 3. and 7. the settings the control values start from. They change only
 // between stretches; the cutoff, which its ramp moves, is taken per sample.
 ModTargets SynthEngine::baseTargets() const {
@@ -533,12 +510,12 @@ ModTargets SynthEngine::baseTargets() const {
     base.f[kTgtResonance] = p.resonance;
     base.f[kTgtFilterParam] = p.filterParam;
     base.i[kTgtFine] = p.fine;
-    for (int j = 0; j < 3; ++j) {
+    for (int j = 0; j < kNumOscillators; ++j) {
         base.f[kTgtOscVolume1 + j] = p.oscParams[j].volume;
         base.i[kTgtOscPitch1 + j] = 100 * p.oscParams[j].coarse + p.oscParams[j].fine;
         base.i[kTgtPulseWidth1 + j] = pulseWidthBase[j];
     }
-    for (int m = 0; m < 2; ++m) base.f[kTgtLfoSpeed1 + m] = p.lfoSpeed[m];
+    for (int m = 0; m < kNumLfos; ++m) base.f[kTgtLfoSpeed1 + m] = p.lfoSpeed[m];
     return base;
 }
 
@@ -552,13 +529,13 @@ void SynthEngine::runMatrixAhead(int n, const ModTargets& base) {
     };
     fill(mod.f[kTgtVolume], base.f[kTgtVolume]);
     fill(mod.f[kTgtPanning], base.f[kTgtPanning]);
-    for (int j = 0; j < 3; ++j) {
+    for (int j = 0; j < kNumOscillators; ++j) {
         fill(mod.f[kTgtOscVolume1 + j], base.f[kTgtOscVolume1 + j]);
         fill(mod.i[kTgtOscPitch1 + j], base.i[kTgtOscPitch1 + j]);
-        if (routes.pulseWidthTouched[j]) fill(mod.i[kTgtPulseWidth1 + j], base.i[kTgtPulseWidth1 + j]);
+        if (widthUse[j] != WidthUse::kSetting) fill(mod.i[kTgtPulseWidth1 + j], base.i[kTgtPulseWidth1 + j]);
     }
     fill(mod.i[kTgtFine], base.i[kTgtFine]);
-    for (int m = 0; m < 2; ++m)
+    for (int m = 0; m < kNumLfos; ++m)
         if (routes.lfoDriven[m]) fill(mod.f[kTgtLfoSpeed1 + m], base.f[kTgtLfoSpeed1 + m]);
     if (routes.productUsed[0] && !routes.lfoDriven[0])
         for (int k = 0; k < n; ++k) b.product[0][k] = b.lfo[0][k] * b.modEnv[0][k];
@@ -657,6 +634,10 @@ void SynthEngine::runDrivenLfos(int n) {
 
 namespace {
 
+// The ring pairs here and the sync links of the voice are written out for
+// three oscillators.
+static_assert(kNumOscillators == 3);
+
 // 17. mixer with ring modulation 1x2, 2x3, 3x1.
 inline float mixOscillators(float o1, float o2, float o3, const bool* ring, const float* volume) {
     float sum = 0.0f;
@@ -705,21 +686,21 @@ void SynthEngine::runControls(int n, FilterUpdate& update) {
     for (int k = 0; k < n; ++k) {
         b.gain[k] = b.ampEnv[k] * value(kTgtVolume, k);  // 14.
         const int32_t shift = b.notePitch[k] + 100 * b.coarse[k] + whole(kTgtFine, k);
-        for (int j = 0; j < 3; ++j) b.pitch[j][k] = clampPitch(whole(kTgtOscPitch1 + j, k) + shift);
+        for (int j = 0; j < kNumOscillators; ++j) b.pitch[j][k] = clampPitch(whole(kTgtOscPitch1 + j, k) + shift);
     }
     if constexpr (kModulated) {
-        for (int j = 0; j < 3; ++j)
-            if (routes.pulseWidthTouched[j])
-                for (int k = lastOnly[kTgtPulseWidth1 + j] ? n - 1 : 0; k < n; ++k)
+        for (int j = 0; j < kNumOscillators; ++j)
+            if (widthUse[j] != WidthUse::kSetting)
+                for (int k = widthUse[j] == WidthUse::kLastSample ? n - 1 : 0; k < n; ++k)
                     b.pulseWidth[j][k] = clampPulseWidth(mod.i[kTgtPulseWidth1 + j][k]);
         for (int k = 0; k < n; ++k) {
             b.panning[k] = mod.f[kTgtPanning][k];
-            for (int j = 0; j < 3; ++j) b.oscVolume[j][k] = mod.f[kTgtOscVolume1 + j][k];
+            for (int j = 0; j < kNumOscillators; ++j) b.oscVolume[j][k] = mod.f[kTgtOscVolume1 + j][k];
         }
     } else {
         for (int k = 0; k < n; ++k) {
             b.panning[k] = base.f[kTgtPanning];
-            for (int j = 0; j < 3; ++j) b.oscVolume[j][k] = base.f[kTgtOscVolume1 + j];
+            for (int j = 0; j < kNumOscillators; ++j) b.oscVolume[j][k] = base.f[kTgtOscVolume1 + j];
         }
     }
 
@@ -749,15 +730,13 @@ template <class Filter>
 void SynthEngine::renderFiltered(Filter& filter, const VoiceOutput& out) {
     const StretchBuffers& b = buffers;
     const int filterType = params.filterType;
-    bool ring[3];
-    for (int j = 0; j < 3; ++j) ring[j] = params.oscParams[j].ring;
-    // A touched pulse width reaches a pulse oscillator sample by sample; the
-    // other waves do not read it and take the stretch's last width at its end.
-    bool widthEachSample[3];
-    bool widthAtEnd[3];
-    for (int j = 0; j < 3; ++j) {
-        widthEachSample[j] = routes.pulseWidthTouched[j] && osc[j]->waveform == kPulse;
-        widthAtEnd[j] = routes.pulseWidthTouched[j] && osc[j]->waveform != kPulse;
+    bool ring[kNumOscillators];
+    for (int j = 0; j < kNumOscillators; ++j) ring[j] = params.oscParams[j].ring;
+    bool widthEachSample[kNumOscillators];
+    bool widthAtEnd[kNumOscillators];
+    for (int j = 0; j < kNumOscillators; ++j) {
+        widthEachSample[j] = widthUse[j] == WidthUse::kEachSample;
+        widthAtEnd[j] = widthUse[j] == WidthUse::kLastSample;
     }
     const bool anyWidthEachSample = widthEachSample[0] || widthEachSample[1] || widthEachSample[2];
     // Sync links: 1 follows 3's wrap of the sample before, 2 follows 1 and 3 follows 2.
@@ -789,7 +768,7 @@ void SynthEngine::renderFiltered(Filter& filter, const VoiceOutput& out) {
         const float o3 = osc3.tickPhase(phase3, osc3.entryFor(b.pitch[2][k]), sync3 && phase2.wrapped);
 
         // 17.-20.
-        const float volume[3] = {b.oscVolume[0][k], b.oscVolume[1][k], b.oscVolume[2][k]};
+        const float volume[kNumOscillators] = {b.oscVolume[0][k], b.oscVolume[1][k], b.oscVolume[2][k]};
         const float x = filter.processSample(mixOscillators(o1, o2, o3, ring, volume));
         out.write(k, b.gain[k] * x, b.panning[k]);
     }
@@ -797,7 +776,7 @@ void SynthEngine::renderFiltered(Filter& filter, const VoiceOutput& out) {
     osc2.setPhase(phase2);
     osc3.setPhase(phase3);
     if (out.n > 0) {
-        for (int j = 0; j < 3; ++j) {
+        for (int j = 0; j < kNumOscillators; ++j) {
             osc[j]->setPitchIndex(b.pitch[j][out.n - 1]);
             if (widthAtEnd[j]) osc[j]->setPulseWidth(b.pulseWidth[j][out.n - 1]);
         }
@@ -812,10 +791,10 @@ void SynthEngine::renderUnfiltered(const VoiceOutput& out) {
     renderOscillators(n);  // 16.
 
     // 17.-20.
-    bool ring[3];
-    for (int j = 0; j < 3; ++j) ring[j] = params.oscParams[j].ring;
+    bool ring[kNumOscillators];
+    for (int j = 0; j < kNumOscillators; ++j) ring[j] = params.oscParams[j].ring;
     for (int k = 0; k < n; ++k) {
-        const float volume[3] = {b.oscVolume[0][k], b.oscVolume[1][k], b.oscVolume[2][k]};
+        const float volume[kNumOscillators] = {b.oscVolume[0][k], b.oscVolume[1][k], b.oscVolume[2][k]};
         b.mix[k] = b.gain[k] * mixOscillators(b.oscOut[0][k], b.oscOut[1][k], b.oscOut[2][k], ring, volume);
     }
     for (int k = 0; k < n; ++k) out.write(k, b.mix[k], b.panning[k]);
@@ -829,17 +808,17 @@ void SynthEngine::renderOscillators(int n) {
         // Oscillator 1 restarts on 3's wrap of the sample before, so the
         // three advance together, sample by sample.
         for (int k = 0; k < n; ++k) {
-            for (int j = 0; j < 3; ++j) {
+            for (int j = 0; j < kNumOscillators; ++j) {
                 osc[j]->setPitchIndex(b.pitch[j][k]);
-                if (routes.pulseWidthTouched[j] && (!lastOnly[kTgtPulseWidth1 + j] || k == n - 1))
+                if (widthUse[j] == WidthUse::kEachSample || (widthUse[j] == WidthUse::kLastSample && k == n - 1))
                     osc[j]->setPulseWidth(b.pulseWidth[j][k]);
                 b.oscOut[j][k] = osc[j]->tick();
             }
         }
         return;
     }
-    for (int j = 0; j < 3; ++j) {
-        const int32_t* widths = routes.pulseWidthTouched[j] ? b.pulseWidth[j] : nullptr;
+    for (int j = 0; j < kNumOscillators; ++j) {
+        const int32_t* widths = widthUse[j] != WidthUse::kSetting ? b.pulseWidth[j] : nullptr;
         const bool* restarts = j > 0 ? b.wraps[j - 1] : nullptr;
         osc[j]->render(b.oscOut[j], n, b.pitch[j], widths, restarts, b.wraps[j]);
     }

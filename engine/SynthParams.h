@@ -27,9 +27,11 @@ enum EnvStage { kAttack = 0, kHold = 1, kDecay = 2, kSustain = 3, kRelease = 4 }
 
 constexpr int kNumOscillators = 3;  // audio oscillators; entry 3 of the arrays is the HFO
 constexpr int kHfo = 3;
+constexpr int kNumOscillatorsAndHfo = kNumOscillators + 1;
 constexpr int kNumEnvelopes = 3;
 constexpr int kNumLfos = 2;
 constexpr int kNumModSlots = 8;
+constexpr int kNumEnvStages = kRelease + 1;
 
 struct SynthParams {
     float volume = 1.0f;
@@ -44,13 +46,14 @@ struct SynthParams {
     int32_t arpSpeed = 20;
     bool glideMode = false;
     float glideSpeed = 0.1f;
-    OscParams oscParams[4];
-    float envTimes[5][3];  // stage-major: attack, hold, decay, sustain, release; then Env1, MEnv1, MEnv2
-    float lfoSpeed[2] = {0.05f, 0.05f};
-    int32_t lfoWave[2] = {3, 3};
-    int32_t lfoPulseWidth[2] = {32768, 32768};
-    bool lfoTrigger[2] = {false, false};
-    ModSlot modSlots[8];
+    OscParams oscParams[kNumOscillatorsAndHfo];
+    // Stage-major: attack, hold, decay, sustain, release; then Env1, MEnv1, MEnv2.
+    float envTimes[kNumEnvStages][kNumEnvelopes];
+    float lfoSpeed[kNumLfos] = {0.05f, 0.05f};
+    int32_t lfoWave[kNumLfos] = {3, 3};
+    int32_t lfoPulseWidth[kNumLfos] = {32768, 32768};
+    bool lfoTrigger[kNumLfos] = {false, false};
+    ModSlot modSlots[kNumModSlots];
     float filterParam = 0.0f;
 
     SynthParams();  // the initial settings of a new instance at the given nyquist

@@ -21,12 +21,6 @@ constexpr VstInt32 kNumParameters = COstrelSynth::kNumParams;
 static_assert(kNumMidiChannels == params::kNumChannels);
 constexpr int kShownNameLength = 24;
 
-// A stored value held to its parameter's range.
-int32_t heldToRange(int32_t value, int index) {
-    const params::ParamDescriptor& d = params::catalogue()[index];
-    return std::clamp(value, d.lowest, d.highest);
-}
-
 void copyLimited(char* out, const char* text, int maxLength) {
     int n = 0;
     for (; n < maxLength && text[n]; ++n)
@@ -70,9 +64,6 @@ void COstrelSynth::initialiseBank() {
         paramsToRecord(initial, programs[n]);
     }
     loadProgram(0);
-    synth->currentNote = -1;
-    synth->pendingEvent = MidiEvent{};
-    synth->filterUpdateCountdown = 0;
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -166,61 +157,40 @@ void COstrelSynth::loadProgram(int32_t n) {
 // The engine side of one parameter: copy the stored value in, then the
 // immediate side effects (cutoff ramp, filter mode, timings, envelopes, LFOs).
 void COstrelSynth::applyParameter(int index, const SynthParams& stored) {
-    SynthParams& p = synth->params;
     switch (index) {
-        case params::kVolume: p.volume = stored.volume; return;
-        case params::kPanning: p.panning = stored.panning; return;
-        case params::kCoarse: p.coarse = stored.coarse; return;
-        case params::kFine: p.fine = stored.fine; return;
+        case params::kVolume: synth->setVolume(stored.volume); return;
+        case params::kPanning: synth->setPanning(stored.panning); return;
+        case params::kCoarse: synth->setCoarse(stored.coarse); return;
+        case params::kFine: synth->setFine(stored.fine); return;
         case params::kFilterType: synth->selectFilterType(stored.filterType); return;
-        case params::kFilterMode:
-            p.filterMode = stored.filterMode;
-            synth->applyFilterMode(stored.filterMode);
-            return;
+        case params::kFilterMode: synth->setFilterMode(stored.filterMode); return;
         case params::kCutoff: synth->setCutoffTarget(stored.cutoff); return;
-        case params::kResonance: p.resonance = stored.resonance; return;
-        case params::kGlideMode: p.glideMode = stored.glideMode; return;
+        case params::kResonance: synth->setResonance(stored.resonance); return;
+        case params::kGlideMode: synth->setGlideMode(stored.glideMode); return;
         case params::kGlideSpeed: synth->setGlideSpeed(stored.glideSpeed); return;
-        case params::kArpMode: p.arpMode = stored.arpMode; return;
+        case params::kArpMode: synth->setArpMode(stored.arpMode); return;
         case params::kArpSpeed: synth->setArpSpeed(stored.arpSpeed); return;
-        case params::kFilterParam: p.filterParam = stored.filterParam; return;
+        case params::kFilterParam: synth->setFilterParam(stored.filterParam); return;
         default: break;
     }
     if ((index >= params::kOsc1Coarse && index <= params::kSync3) ||
         (index >= params::kHfoCoarse && index <= params::kHfoPulseWidth)) {
         // Oscillator blocks: every field of all four is cheap to copy.
-        for (int k = 0; k <= kHfo; ++k)
-            p.oscParams[k] = stored.oscParams[k];
+        synth->setOscillators(stored.oscParams);
         return;
     }
     if (index >= params::kEnv1Attack && index <= params::kModEnv2Release) {
-        for (int stage = kAttack; stage <= kRelease; ++stage)
-            for (int i = 0; i < kNumEnvelopes; ++i)
-                p.envTimes[stage][i] = stored.envTimes[stage][i];
-        synth->applyEnvelopeSettings();
+        synth->setEnvelopeTimes(stored.envTimes);
         return;
     }
     if (index >= params::kLfo1Speed && index <= params::kLfo2Trigger) {
         const int k = (index - params::kLfo1Speed) / params::kLfoParamCount;
-        Lfo& lfo = *synth->lfo[k];
         // Dispatch on the same parameter of LFO 1.
         switch (params::kLfo1Speed + (index - params::kLfo1Speed) % params::kLfoParamCount) {
-            case params::kLfo1Speed:
-                p.lfoSpeed[k] = stored.lfoSpeed[k];
-                lfo.setRate(p.lfoSpeed[k]);
-                break;
-            case params::kLfo1Wave:
-                p.lfoWave[k] = stored.lfoWave[k];
-                lfo.waveform = heldToRange(p.lfoWave[k], params::kLfo1Wave);
-                break;
-            case params::kLfo1PulseWidth:
-                p.lfoPulseWidth[k] = stored.lfoPulseWidth[k];
-                lfo.pulseWidth = heldToRange(p.lfoPulseWidth[k], params::kLfo1PulseWidth);
-                break;
-            default:
-                p.lfoTrigger[k] = stored.lfoTrigger[k];
-                lfo.retrigger = p.lfoTrigger[k];
-                break;
+            case params::kLfo1Speed: synth->setLfoSpeed(k, stored.lfoSpeed[k]); break;
+            case params::kLfo1Wave: synth->setLfoWave(k, stored.lfoWave[k]); break;
+            case params::kLfo1PulseWidth: synth->setLfoPulseWidth(k, stored.lfoPulseWidth[k]); break;
+            default: synth->setLfoTrigger(k, stored.lfoTrigger[k]); break;
         }
         return;
     }

@@ -96,8 +96,8 @@ TEST(Glide, TheFirstNoteNeverGlides) {
     GlideVoice v;
     v.send({{0x90, 60, 100, 0}});
     v.render(1);
-    EXPECT_FALSE(v.engine().gliding);
-    EXPECT_EQ(v.engine().notePitch, 6300);
+    EXPECT_FALSE(v.engine().glide.gliding);
+    EXPECT_EQ(v.engine().glide.notePitch, 6300);
     EXPECT_EQ(v.engine().osc[0]->pitch, 6300);
 }
 
@@ -107,8 +107,8 @@ TEST(Glide, NoGlideAfterAllNotesOff) {
     v.render(100);
     v.send({{0xB0, 123, 0, 0}, {0x90, 72, 100, 0}});
     v.render(1);
-    EXPECT_FALSE(v.engine().gliding);
-    EXPECT_EQ(v.engine().notePitch, 7500);
+    EXPECT_FALSE(v.engine().glide.gliding);
+    EXPECT_EQ(v.engine().glide.notePitch, 7500);
 }
 
 TEST(Glide, ANoteAfterAFinishedReleaseGlidesFromTheOldPitch) {
@@ -121,8 +121,8 @@ TEST(Glide, ANoteAfterAFinishedReleaseGlidesFromTheOldPitch) {
     ASSERT_EQ(v.engine().env[0]->stage, Envelope::kIdle);
     v.send({{0x90, 72, 100, 0}});
     v.render(100);  // 4458 / 16384 cents a sample
-    EXPECT_TRUE(v.engine().gliding);
-    EXPECT_EQ(v.engine().notePitch, 6300 + 100 * 4458 / 16384);
+    EXPECT_TRUE(v.engine().glide.gliding);
+    EXPECT_EQ(v.engine().glide.notePitch, 6300 + 100 * 4458 / 16384);
 }
 
 TEST(Glide, GlideTimeZeroDoesNotGlide) {
@@ -132,8 +132,8 @@ TEST(Glide, GlideTimeZeroDoesNotGlide) {
     v.render(10);
     v.send({{0x90, 72, 100, 0}});
     v.render(1);
-    EXPECT_FALSE(v.engine().gliding);
-    EXPECT_EQ(v.engine().notePitch, 7500);
+    EXPECT_FALSE(v.engine().glide.gliding);
+    EXPECT_EQ(v.engine().glide.notePitch, 7500);
 }
 
 struct GlideCase {
@@ -150,21 +150,21 @@ TEST_P(GlideTiming, ReachesTheTargetAfterItsSamples) {
     const GlideCase& c = GetParam();
     GlideVoice v;
     v.set(10, c.speed);
-    ASSERT_EQ(v.engine().glideSamples, c.glideSamples);
+    ASSERT_EQ(v.engine().glide.samples, c.glideSamples);
     v.send({{0x90, c.from, 100, 0}});
     v.render(10);
     v.send({{0x90, c.to, 100, 0}});
     v.render(c.samples - 1);
     const int target = 100 * c.to + 300;
-    EXPECT_EQ(v.engine().glideRate, c.rate);
-    EXPECT_TRUE(v.engine().gliding);
-    EXPECT_NE(v.engine().notePitch, target);
+    EXPECT_EQ(v.engine().glide.rate, c.rate);
+    EXPECT_TRUE(v.engine().glide.gliding);
+    EXPECT_NE(v.engine().glide.notePitch, target);
     // The pitch moves linearly in cents.
     const double expected = (100.0 * c.from + 300.0) + (double)c.rate * (c.samples - 1) / 16384.0;
-    EXPECT_NEAR(v.engine().notePitch, expected, 1.0);
+    EXPECT_NEAR(v.engine().glide.notePitch, expected, 1.0);
     v.render(1);
-    EXPECT_EQ(v.engine().notePitch, target);
-    EXPECT_FALSE(v.engine().gliding);
+    EXPECT_EQ(v.engine().glide.notePitch, target);
+    EXPECT_FALSE(v.engine().glide.gliding);
     EXPECT_EQ(v.engine().osc[0]->pitch, target);
 }
 
@@ -184,13 +184,13 @@ TEST_P(InstantGlide, ZeroGlideSamplesReachTheTargetOnTheFirstSample) {
     GlideVoice v;
     v.set(10, 1.0e-6f);  // 5 microseconds: not 0, but less than half a sample
     ASSERT_NE(v.engine().params.glideSpeed, 0.0f);
-    ASSERT_EQ(v.engine().glideSamples, 0.0f);
+    ASSERT_EQ(v.engine().glide.samples, 0.0f);
     v.send({{0x90, GetParam().from, 100, 0}});
     v.render(10);
     v.send({{0x90, GetParam().to, 100, 0}});
     v.render(1);
-    EXPECT_EQ(v.engine().notePitch, 100 * GetParam().to + 300);
-    EXPECT_FALSE(v.engine().gliding);
+    EXPECT_EQ(v.engine().glide.notePitch, 100 * GetParam().to + 300);
+    EXPECT_FALSE(v.engine().glide.gliding);
     EXPECT_EQ(v.engine().osc[0]->pitch, 100 * GetParam().to + 300);
 }
 
@@ -224,11 +224,11 @@ TEST(Glide, Controller65OffDuringAGlideJumpsToTheTarget) {
     v.render(10);
     v.send({{0x90, 81, 100, 0}});
     v.render(1000);
-    ASSERT_TRUE(v.engine().gliding);
+    ASSERT_TRUE(v.engine().glide.gliding);
     v.send({{0xB0, 65, 0, 0}});
     v.render(1);
-    EXPECT_FALSE(v.engine().gliding);
-    EXPECT_EQ(v.engine().notePitch, 8400);
+    EXPECT_FALSE(v.engine().glide.gliding);
+    EXPECT_EQ(v.engine().glide.notePitch, 8400);
     EXPECT_FALSE(v.engine().params.glideMode);
 }
 
@@ -346,7 +346,7 @@ TEST_P(ArpPatternTest, PlaysItsOffsetsOneStepAtATime) {
     v.set(11, stepped(c.mode + 1, 8));
     v.set(12, 1.0f / 500.0f);  // 1 ms: 44 samples a step
     ASSERT_EQ(v.engine().params.arpMode, c.mode);
-    ASSERT_EQ(v.engine().arpStepSamples, 44);
+    ASSERT_EQ(v.engine().arpeggio.stepSamples, 44);
     v.send({{0x90, 60, 100, 0}});
     const int len = (int)c.offsets.size();
     const std::vector<double> seen = arpOffsets(v, 1 + 44 * (2 * len + 1), 6300);
@@ -375,7 +375,7 @@ TEST(Arpeggio, SpeedZeroAdvancesEverySample) {
     Voice v;
     v.set(11, stepped(2, 8));  // Major
     v.set(12, 0.0f);
-    ASSERT_EQ(v.engine().arpStepSamples, 0);
+    ASSERT_EQ(v.engine().arpeggio.stepSamples, 0);
     v.send({{0x90, 60, 100, 0}});
     const std::vector<double> seen = arpOffsets(v, 9, 6300);
     EXPECT_EQ(seen, (std::vector<double>{0, 4, 7, 0, 4, 7, 0, 4, 7}));
@@ -393,8 +393,8 @@ TEST(Arpeggio, APatternChangeMidCycleRestartsAtStepZero) {
     v.set(12, 1.0f / 500.0f);
     v.send({{0x90, 60, 100, 0}});
     int guard = 0;
-    while (v.engine().arpStep != 3 && ++guard < 1000) v.render(1);
-    ASSERT_EQ(v.engine().arpStep, 3) << "the next MinOct sample would play +12";
+    while (v.engine().arpeggio.step != 3 && ++guard < 1000) v.render(1);
+    ASSERT_EQ(v.engine().arpeggio.step, 3) << "the next MinOct sample would play +12";
     v.set(11, stepped(2, 8));  // Major: length 3
     const std::vector<ValueRun> runs = runsOf(arpOffsets(v, 44 * 3, 6300));
     ASSERT_GE(runs.size(), 3u);
@@ -411,15 +411,15 @@ TEST(Arpeggio, RunsThroughTheReleaseAndCarriesAcrossNotes) {
     v.send({{0x90, 60, 100, 0}});
     v.render(44 * 4 + 10);
     v.send({{0x80, 60, 0, 0}});
-    const int stepBefore = v.engine().arpStep;
+    const int stepBefore = v.engine().arpeggio.step;
     v.render(44);
-    EXPECT_NE(v.engine().arpStep, stepBefore) << "still stepping in the release";
-    const int step = v.engine().arpStep;
-    const int countdown = v.engine().arpCountdown;
+    EXPECT_NE(v.engine().arpeggio.step, stepBefore) << "still stepping in the release";
+    const int step = v.engine().arpeggio.step;
+    const int countdown = v.engine().arpeggio.countdown;
     v.send({{0x90, 62, 100, 0}});
     v.render(1);
-    EXPECT_EQ(v.engine().arpStep, step) << "a note does not restart the pattern";
-    EXPECT_EQ(v.engine().arpCountdown, countdown - 1);
+    EXPECT_EQ(v.engine().arpeggio.step, step) << "a note does not restart the pattern";
+    EXPECT_EQ(v.engine().arpeggio.countdown, countdown - 1);
 }
 
 // ---------------------------------------------------------------- ramps

@@ -54,8 +54,8 @@ class ReferenceVoice {
 public:
     ReferenceVoice(const SynthEngine& e)
         : p(e.params),
-          glideSamples(e.glideSamples),
-          arpStepSamples(e.arpStepSamples),
+          glideSamples(e.glide.samples),
+          arpStepSamples(e.arpeggio.stepSamples),
           coeff(1.0f / (0.05f * 44100.0f)),
           countdown(e.filterUpdateCountdown) {
         filters.clearAll();

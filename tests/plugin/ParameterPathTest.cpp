@@ -127,8 +127,8 @@ TEST(ParameterPath, GlideAndArpeggioTimingsFollowTheirParameters) {
     f.set(10, 0.02f);  // 0.1 s
     f.set(12, 0.2f);   // 100 ms
     f.synth->syncEngine();
-    EXPECT_EQ(f.synth->engine().glideSamples, 4410.0f);
-    EXPECT_EQ(f.synth->engine().arpStepSamples, 4410);
+    EXPECT_EQ(f.synth->engine().glide.samples, 4410.0f);
+    EXPECT_EQ(f.synth->engine().arpeggio.stepSamples, 4410);
 }
 
 TEST(ParameterPath, IndexOutsideTheCatalogueChangesNothing) {

@@ -69,8 +69,8 @@ TEST(ProgramChange, SetProgramLoadsTheEngine) {
     s->setProgram(12);
     render(*s, 16);
     EXPECT_EQ(s->engine().params.glideSpeed, 2.5f);
-    EXPECT_EQ(s->engine().glideSamples, 110250.0f);
-    EXPECT_EQ(s->engine().arpStepSamples, 11025);
+    EXPECT_EQ(s->engine().glide.samples, 110250.0f);
+    EXPECT_EQ(s->engine().arpeggio.stepSamples, 11025);
 }
 
 struct ModeCase {

@@ -54,8 +54,8 @@ void hashState(Hash& h, COstrelSynth& s) {
   }
   for (ostrel::Envelope* v : e.env) { h.i(v->stage); h.i(v->enteredStage); h.f(v->step); h.f(v->level); h.i(v->holdCount); h.i(v->holdLength); }
   for (ostrel::Lfo* l : e.lfo) { h.i(l->phase); h.i(l->increment); h.i(l->waveform); h.i(l->pulseWidth); h.f(l->rate); h.i(l->noiseRegister); }
-  h.i(e.currentNote); h.i(e.notePitch); h.i(e.gliding); h.i(e.glideRate); h.i(e.glidePosition); h.i(e.glideTarget);
-  h.i(e.arpStep); h.i(e.arpCountdown); h.f(e.velocityRamp.current); h.f(e.velocityRamp.step); h.f(e.ctrlRamp.current);
+  h.i(e.currentNote); h.i(e.glide.notePitch); h.i(e.glide.gliding); h.i(e.glide.rate); h.i(e.glide.position); h.i(e.glide.target);
+  h.i(e.arpeggio.step); h.i(e.arpeggio.countdown); h.f(e.velocityRamp.current); h.f(e.velocityRamp.step); h.f(e.ctrlRamp.current);
   h.f(e.ctrlRamp.step); h.f(e.cutoffRamp.step); h.f(e.params.cutoff); h.i(e.filterUpdateCountdown);
   h.i(e.pendingEvent.deltaFrames);
 }
