@@ -6,8 +6,10 @@
 
 CFrame::CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor)
     : size(size), editor(editor), surface(size.width(), size.height()), context(surface) {
-    views.reserve(128);
+    views.reserve(256);
     pendingRegions.reserve(kMaxRegions);
+    invalidAreas.reserve(kMaxRegions);
+    areasToDraw.reserve(256 + kMaxRegions);
     if (systemWindow) window = CPlatformWindow::create(systemWindow, size.width(), size.height(), this);
     painted = window == nullptr;
 }
@@ -31,25 +33,63 @@ void CFrame::addView(CView* view) {
     views.push_back(view);
 }
 
-void CFrame::drawView(CView* view) {
-    const CRect& area = view->getViewSize();
+void CFrame::drawView(CView* view) { drawArea(view->getViewSize()); }
+
+void CFrame::drawArea(const CRect& area) {
     context.setClipRect(area);
-    if (background) context.drawBitmap(*background, area, CPoint{area.left, area.top});
-    view->draw(&context);
+    CRect clip = context.getClipRect();
+    if (clip.isEmpty()) {
+        context.resetClipRect();
+        return;
+    }
+    if (background) context.drawBitmap(*background, clip, CPoint{clip.left, clip.top});
+    for (CView* view : views) {
+        const CRect& size = view->getViewSize();
+        if (!view->isVisible() || size.intersection(clip).isEmpty()) continue;
+        // A view only partly inside was drawn only in part: what it has to
+        // show elsewhere is still to be drawn.
+        bool wasDirty = view->isDirty();
+        context.setClipRect(size.intersection(clip));
+        view->draw(&context);
+        if (wasDirty && size.intersection(clip) != size) view->setDirty(true);
+    }
     context.resetClipRect();
-    markRegion(area);
+    markRegion(clip);
+}
+
+void CFrame::invalidRect(const CRect& area) {
+    CRect r = area.intersection(surface.bounds());
+    if (r.isEmpty()) return;
+    if (invalidAreas.size() < kMaxRegions) {
+        invalidAreas.push_back(r);
+        return;
+    }
+    CRect all = r;
+    for (const CRect& a : invalidAreas) all = all.unionWith(a);
+    invalidAreas.clear();
+    invalidAreas.push_back(all);
+}
+
+void CFrame::setModalView(CView* view) {
+    if (view == modalView) return;
+    if (modalView) modalView->setVisible(false);
+    modalView = view;
+    focusView = view;
+    if (view) view->setVisible(true);
 }
 
 void CFrame::drawAll() {
     context.resetClipRect();
     if (background) context.drawBitmap(*background, surface.bounds(), CPoint{0, 0});
     for (CView* view : views) {
+        if (!view->isVisible()) continue;
         context.setClipRect(view->getViewSize());
         view->draw(&context);
     }
     context.resetClipRect();
     drawnOnce = true;
     pendingRegions.clear();
+    invalidAreas.clear();
     markRegion(surface.bounds());
 }
 
@@ -63,8 +103,14 @@ void CFrame::idle() {
     if (!drawnOnce) {
         drawAll();
     } else {
+        // Every area first, then the drawing: drawing one area marks the
+        // views it covers clean.
+        areasToDraw.clear();
         for (CView* view : views)
-            if (view->isDirty()) drawView(view);
+            if (view->isVisible() && view->isDirty()) areasToDraw.push_back(view->getViewSize());
+        areasToDraw.insert(areasToDraw.end(), invalidAreas.begin(), invalidAreas.end());
+        invalidAreas.clear();
+        for (const CRect& area : areasToDraw) drawArea(area);
     }
     pushRegions();
 }
@@ -115,8 +161,9 @@ void CFrame::doIdleStuff() {
 }
 
 CView* CFrame::viewAt(CPoint where) const {
+    if (modalView) return modalView;
     for (auto it = views.rbegin(); it != views.rend(); ++it)
-        if ((*it)->getViewSize().pointInside(where)) return *it;
+        if ((*it)->isVisible() && (*it)->getViewSize().pointInside(where)) return *it;
     return nullptr;
 }
 
@@ -145,4 +192,7 @@ bool CFrame::onWheel(CPoint where, float distance, long buttons) {
     return view && view->onWheel(where, distance, buttons);
 }
 
-bool CFrame::onKeyDown(VstKeyCode& keyCode) { return focusView && focusView->onKeyDown(keyCode) > 0; }
+bool CFrame::onKeyDown(VstKeyCode& keyCode) {
+    CView* view = modalView ? modalView : focusView;
+    return view && view->onKeyDown(keyCode) > 0;
+}

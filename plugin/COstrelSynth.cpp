@@ -9,6 +9,7 @@
 #include "params/ParamCatalogue.h"
 #include "params/ParamMapping.h"
 #include "plugin/DenormalGuard.h"
+#include "plugin/InitialBank.h"
 #include "plugin/ProgramRecord.h"
 
 using namespace ostrel;
@@ -51,15 +52,9 @@ COstrelSynth::COstrelSynth(audioMasterCallback audioMaster)
 COstrelSynth::~COstrelSynth() { delete synth; }
 
 void COstrelSynth::initialiseBank() {
-    const SynthParams initial(synth->ctx.nyquist);
     midiChannel.store(0, std::memory_order_relaxed);
     currentProgram.store(0, std::memory_order_relaxed);
-    for (int n = 0; n < kNumPrograms; ++n) {
-        char name[sizeof(programs[n].name)] = {};
-        std::snprintf(name, sizeof(name), "OstrelSynth #%d", n + 1);
-        copyIntoShared(programs[n].name, name, sizeof(name));
-        paramsToRecord(initial, programs[n]);
-    }
+    fillInitialBank(programs, synth->ctx.nyquist);
     loadProgram(0);
     synth->currentNote = -1;
     synth->pendingEvent = MidiEvent{};
