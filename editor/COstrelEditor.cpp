@@ -60,6 +60,7 @@ bool COstrelEditor::open(void* ptr) {
     createControls();
     createProgramStrip();
     readPrograms();
+    programSwitched.store(false, std::memory_order_relaxed);
     mailbox.clear();
     for (int index = 0; index < kNumParams; ++index) {
         if (knobs[index]) knobs[index]->setZoomFactor(kKnobZoomFactor);
@@ -197,15 +198,19 @@ void COstrelEditor::readPrograms() {
 
 void COstrelEditor::followPrograms() {
     if (!programHost || !programName) return;
+    bool switched = programSwitched.exchange(false, std::memory_order_acquire);
     int current = programOf(effect);
     if (current != shownPrograms.current) {
         programList->invalidateEntry(shownPrograms.current);
         programList->invalidateEntry(current);
         shownPrograms.current = current;
         programName->setDirty(true);
-        // Another program is being edited now: every control shows its values.
-        for (int index = 0; index < kNumParams; ++index) setParameter(index, effect->getParameter(index));
+        switched = true;
     }
+    // Another program is being edited now: every control shows its values,
+    // posted after whatever the old program's changes left in the mailbox.
+    if (switched)
+        for (int index = 0; index < kNumParams; ++index) setParameter(index, effect->getParameter(index));
     // Only the shown names are read: the current one, or all while the list is open.
     bool all = programList->isVisible();
     int first = all ? 0 : current, last = all ? ostrel::kNumPrograms - 1 : current;

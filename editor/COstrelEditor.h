@@ -10,8 +10,12 @@
 // The current program and the names are not posted: the plug-in changes them
 // from any thread (host calls, MIDI Program Change, chunk restores) and keeps
 // them in records every thread may read, so the editor reads them itself at
-// each idle and redraws what differs from what it shows.
+// each idle and redraws what differs from what it shows. Only the fact that
+// the program was switched is posted (programChanged): switching away and
+// back between two idles leaves the same number but other values to show.
 #pragma once
+
+#include <atomic>
 
 #include "editor/ParameterMailbox.h"
 #include "editor/ProgramStrip.h"
@@ -38,6 +42,9 @@ public:
 
     // Any thread. Moves the parameter's control and label at the next idle.
     void setParameter(VstInt32 index, float value) override;
+    // Any thread (the audio thread for MIDI Program Change): the plug-in
+    // switched programs; every control shows the program's values at the next idle.
+    void programChanged() { programSwitched.store(true, std::memory_order_release); }
     // A user changed a control.
     void valueChanged(CDrawContext* context, CControl* control) override;
 
@@ -80,6 +87,7 @@ private:
     // Null when the editor's plug-in has no program calls.
     AudioEffectX* programHost = nullptr;
     ostrel::editor::ProgramNames shownPrograms;
+    std::atomic<bool> programSwitched{false};
     ostrel::editor::CProgramNameView* programName = nullptr;
     ostrel::editor::CProgramStepButton* programPrev = nullptr;
     ostrel::editor::CProgramStepButton* programNext = nullptr;

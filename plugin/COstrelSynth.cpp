@@ -124,6 +124,8 @@ void COstrelSynth::changeProgram(int program) {
         return;
     currentProgram.store(program, std::memory_order_relaxed);
     loadProgram(program);
+    if (editor)
+        static_cast<COstrelEditor*>(editor)->programChanged();
 }
 
 void COstrelSynth::applyPendingChanges() {
@@ -260,6 +262,8 @@ void COstrelSynth::setProgram(VstInt32 program) {
         return;
     currentProgram.store(program, std::memory_order_relaxed);
     markChanged(kProgramLoadBit);
+    if (editor)
+        static_cast<COstrelEditor*>(editor)->programChanged();
 }
 
 void COstrelSynth::setProgramName(char* text) {
