@@ -1,9 +1,12 @@
-// ostrel-editor-snapshot FILE.png [--factory] [--program N] [--list]: draws
-// the editor headless, as it opens on a freshly created plug-in (program 0,
-// the default parameters), and writes the picture as a PNG. The same pixels
-// the window shows on either system. --factory loads the factory bank and
-// --program N (1..128) chooses a program, both with the clicks a user makes
-// in the program list; --list leaves that list open.
+// ostrel-editor-snapshot FILE.png [ACTION...]: draws the editor headless, as
+// it opens on a freshly created plug-in (program 0, the default parameters),
+// and writes the picture as a PNG. The same pixels the window shows on either
+// system. The actions, taken in order with the clicks a user makes in the
+// program list (opening it first where it is closed):
+//   --program N  chooses program N (1..128); the list closes
+//   --factory    loads the factory bank; the list stays open
+//   --list       opens the list
+//   --close      closes it with its Close button
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,40 +32,50 @@ void click(COstrelEditor* editor, const CRect& where) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: ostrel-editor-snapshot FILE.png [--factory] [--program N] [--list]\n");
+    std::fprintf(stderr, "usage: ostrel-editor-snapshot FILE.png [--program N | --factory | --list | --close]...\n");
     return 2;
+}
+
+void openList(COstrelEditor* editor) {
+    if (!editor->getFrame()->getModalView()) click(editor, ostrel::editor::kProgramNameRect);
+}
+
+// False for an unknown action or a bad program number.
+bool act(COstrelEditor* editor, int argc, char** argv, int& i) {
+    using namespace ostrel::editor;
+    if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
+        int program = std::atoi(argv[++i]);
+        if (program < 1 || program > 128) return false;
+        openList(editor);
+        click(editor, listEntryRect(program - 1));
+    } else if (std::strcmp(argv[i], "--factory") == 0) {
+        openList(editor);
+        click(editor, kListFactoryRect);
+    } else if (std::strcmp(argv[i], "--list") == 0) {
+        openList(editor);
+    } else if (std::strcmp(argv[i], "--close") == 0) {
+        if (editor->getFrame()->getModalView()) click(editor, kListCancelRect);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
-    bool factory = false, list = false;
-    int program = 0;
-    for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--factory") == 0) {
-            factory = true;
-        } else if (std::strcmp(argv[i], "--list") == 0) {
-            list = true;
-        } else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
-            program = std::atoi(argv[++i]);
-            if (program < 1 || program > 128) return usage();
-        } else {
-            return usage();
-        }
-    }
     auto* synth = new COstrelSynth(&host);
     auto* editor = dynamic_cast<COstrelEditor*>(synth->getEditor());
     if (!editor) editor = new COstrelEditor(synth);
     bool ok = editor->open(nullptr);
     if (ok) {
         editor->idle();
-        using namespace ostrel::editor;
-        if (factory || program || list) click(editor, kProgramNameRect);
-        if (factory) click(editor, kListFactoryRect);
-        if (program) click(editor, listEntryRect(program - 1));
-        if (list && program) click(editor, kProgramNameRect);
-        if (!list && editor->getFrame()->getModalView()) click(editor, kListCancelRect);
+        for (int i = 2; i < argc; ++i)
+            if (!act(editor, argc, argv, i)) {
+                delete synth;
+                return usage();
+            }
         ok = writePng(editor->getFrame()->getSurface(), argv[1]);
     }
     delete synth;
