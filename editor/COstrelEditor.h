@@ -54,7 +54,9 @@ public:
     CLabel* getLabel(int index) const { return inRange(index) ? labels[index] : nullptr; }
     // The program strip's views while the window is open (null where none).
     ostrel::editor::CProgramNameView* getProgramName() const { return programName; }
-    ostrel::editor::CProgramStepButton* getProgramStep(int delta) const { return delta < 0 ? programPrev : programNext; }
+    ostrel::editor::CProgramStepButton* getProgramStep(int delta) const {
+        return delta < 0 ? programPrev : programNext;
+    }
     ostrel::editor::CProgramListView* getProgramList() const { return programList; }
     const ostrel::editor::ProgramNames& getShownPrograms() const { return shownPrograms; }
 

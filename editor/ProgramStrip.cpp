@@ -107,8 +107,7 @@ void CProgramListView::drawEntry(CDrawContext* context, int program) const {
 
 void CProgramListView::drawButton(CDrawContext* context, const CRect& rect, const char* text) const {
     fillWhole(context, rect, colour(artgen::kDarkBlue));
-    fillWhole(context, CRect(rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1),
-              colour(artgen::kButtonOff));
+    fillWhole(context, CRect(rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1), colour(artgen::kButtonOff));
     context->setFontColor(CColor{255, 255, 255, 255});
     context->drawString(text, rect, kCenterText);
 }

@@ -7,6 +7,7 @@
 CFrame::CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor)
     : size(size), editor(editor), surface(size.width(), size.height()), context(surface) {
     views.reserve(256);
+    overlapping.reserve(256);
     pendingRegions.reserve(kMaxRegions);
     invalidAreas.reserve(kMaxRegions);
     areasToDraw.reserve(256 + kMaxRegions);
@@ -31,9 +32,52 @@ void CFrame::setBackground(CBitmap* bitmap) {
 void CFrame::addView(CView* view) {
     view->setFrame(this);
     views.push_back(view);
+    overlapsKnown = false;
 }
 
-void CFrame::drawView(CView* view) { drawArea(view->getViewSize()); }
+void CFrame::viewVisibilityChanged(CView* view) {
+    overlapsKnown = false;
+    invalidRect(view->getViewSize());
+}
+
+namespace {
+
+bool meet(const CRect& a, const CRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
+
+// Which visible views share pixels with another visible one; only those need
+// their neighbours redrawn with them. Worked out again after a view comes,
+// goes or changes its visibility, not at every idle.
+void CFrame::findOverlaps() {
+    if (overlapsKnown) return;
+    overlapping.assign(views.size(), 0);
+    for (size_t i = 0; i < views.size(); ++i) {
+        if (!views[i]->isVisible()) continue;
+        for (size_t j = i + 1; j < views.size(); ++j)
+            if (views[j]->isVisible() && meet(views[i]->getViewSize(), views[j]->getViewSize()))
+                overlapping[i] = overlapping[j] = 1;
+    }
+    overlapsKnown = true;
+}
+
+void CFrame::drawView(size_t index) {
+    findOverlaps();
+    CView* view = views[index];
+    if (!view->isVisible()) return;
+    if (overlapping[index]) {
+        drawArea(view->getViewSize());
+        return;
+    }
+    const CRect& area = view->getViewSize();
+    context.setClipRect(area);
+    if (background) context.drawBitmap(*background, area, CPoint{area.left, area.top});
+    view->draw(&context);
+    context.resetClipRect();
+    markRegion(area);
+}
 
 void CFrame::drawArea(const CRect& area) {
     context.setClipRect(area);
@@ -45,7 +89,7 @@ void CFrame::drawArea(const CRect& area) {
     if (background) context.drawBitmap(*background, clip, CPoint{clip.left, clip.top});
     for (CView* view : views) {
         const CRect& size = view->getViewSize();
-        if (!view->isVisible() || size.intersection(clip).isEmpty()) continue;
+        if (!view->isVisible() || !meet(size, clip)) continue;
         // A view only partly inside was drawn only in part: what it has to
         // show elsewhere is still to be drawn.
         bool wasDirty = view->isDirty();
@@ -94,7 +138,8 @@ void CFrame::drawAll() {
 }
 
 void CFrame::redrawView(CView* view) {
-    drawView(view);
+    for (size_t index = 0; index < views.size(); ++index)
+        if (views[index] == view) drawView(index);
     pushRegions();
 }
 
@@ -103,11 +148,19 @@ void CFrame::idle() {
     if (!drawnOnce) {
         drawAll();
     } else {
-        // Every area first, then the drawing: drawing one area marks the
-        // views it covers clean.
+        // A view alone on its pixels is drawn at once. Where views overlap,
+        // every area is found first and drawn afterwards: drawing one area
+        // marks the views it covers clean.
+        findOverlaps();
         areasToDraw.clear();
-        for (CView* view : views)
-            if (view->isVisible() && view->isDirty()) areasToDraw.push_back(view->getViewSize());
+        for (size_t index = 0; index < views.size(); ++index) {
+            CView* view = views[index];
+            if (!view->isVisible() || !view->isDirty()) continue;
+            if (overlapping[index])
+                areasToDraw.push_back(view->getViewSize());
+            else
+                drawView(index);
+        }
         areasToDraw.insert(areasToDraw.end(), invalidAreas.begin(), invalidAreas.end());
         invalidAreas.clear();
         for (const CRect& area : areasToDraw) drawArea(area);

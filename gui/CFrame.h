@@ -43,6 +43,8 @@ public:
     void redrawView(CView* view);
     // The area is redrawn at the next idle.
     void invalidRect(const CRect& area);
+    // From the view itself: it was shown or hidden.
+    void viewVisibilityChanged(CView* view);
 
     // While a modal view is set it is shown and takes every press, wheel step
     // and key, wherever the pointer is; the views under it get none. Null
@@ -78,7 +80,8 @@ public:
 
 private:
     CView* viewAt(CPoint where) const;
-    void drawView(CView* view);
+    void findOverlaps();
+    void drawView(size_t index);
     void drawArea(const CRect& area);
     void markRegion(const CRect& area);
     void pushRegions();
@@ -94,6 +97,8 @@ private:
     std::vector<CRect> pendingRegions;
     std::vector<CRect> invalidAreas;
     std::vector<CRect> areasToDraw;
+    std::vector<unsigned char> overlapping;  // by view index
+    bool overlapsKnown = false;
     CView* mouseView = nullptr;
     CView* focusView = nullptr;
     CView* modalView = nullptr;

@@ -5,5 +5,5 @@
 void CView::setVisible(bool state) {
     if (visible == state) return;
     visible = state;
-    if (frame) frame->invalidRect(size);
+    if (frame) frame->viewVisibilityChanged(this);
 }
