@@ -92,7 +92,7 @@ const CRect kListTitleRect(14, 83, 806, 83 + kTitleBarHeight);
 constexpr int kListEntriesLeft = 18;
 constexpr int kListEntriesTop = 105;
 const CRect kListFactoryRect(18, 557, 158, 577);
-const CRect kListCancelRect(722, 557, 802, 577);
+const CRect kListCloseRect(722, 557, 802, 577);
 
 inline CRect listEntryRect(int program) {
     int column = program / kListRows, row = program % kListRows;

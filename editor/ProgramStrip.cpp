@@ -86,8 +86,8 @@ void CProgramListView::draw(CDrawContext* context) {
     for (int program = 0; program < kNumPrograms; ++program)
         if (!listEntryRect(program).intersection(clip).isEmpty()) drawEntry(context, program);
     drawButton(context, kListFactoryRect, "Load factory bank");
-    drawButton(context, kListCancelRect, "Close");
-    CRect hint(kListFactoryRect.right, kListFactoryRect.top, kListCancelRect.left, kListFactoryRect.bottom);
+    drawButton(context, kListCloseRect, "Close");
+    CRect hint(kListFactoryRect.right, kListFactoryRect.top, kListCloseRect.left, kListFactoryRect.bottom);
     context->setFontColor(colour(artgen::kDarkBlue));
     context->drawString("Click a name to choose it; Esc or a click outside closes the list", hint, kCenterText);
     setDirty(false);
@@ -118,7 +118,7 @@ void CProgramListView::onMouseDown(CPoint where, long buttons) {
         listener->loadFactoryBank();
         return;
     }
-    if (kListCancelRect.pointInside(where) || !kListBoxRect.pointInside(where)) {
+    if (kListCloseRect.pointInside(where) || !kListBoxRect.pointInside(where)) {
         listener->closeProgramList();
         return;
     }

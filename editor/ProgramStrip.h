@@ -56,7 +56,7 @@ private:
 
 // The list over the whole panel, which it shades: a click on a name chooses
 // that program, the factory button loads the factory bank (the list stays
-// open and shows the new names), and the cancel button, a click outside the
+// open and shows the new names), and the Close button, a click outside the
 // box or Escape closes it. Shown and hidden as the frame's modal view.
 class CProgramListView : public CView {
 public:

@@ -90,7 +90,7 @@ void BM_ListOpenAndClose(benchmark::State& state) {
     p.editor->idle();
     for (auto _ : state) {
         click(p.editor, ostrel::editor::kProgramNameRect);
-        click(p.editor, ostrel::editor::kListCancelRect);
+        click(p.editor, ostrel::editor::kListCloseRect);
     }
 }
 BENCHMARK(BM_ListOpenAndClose)->Unit(benchmark::kMillisecond);

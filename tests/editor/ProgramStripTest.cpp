@@ -170,7 +170,7 @@ TEST_F(ProgramStripTest, EveryWayOfClosingTheListLeavesProgramAndPanelAsTheyWere
         click(centreOf(listEntryRect(40)), kRButton);
         EXPECT_TRUE(listShown()) << way;
         if (way == kOutside) click(CPoint{kListBoxRect.left - 3, kListBoxRect.top + 50});
-        if (way == kCloseButton) click(kListCancelRect);
+        if (way == kCloseButton) click(kListCloseRect);
         if (way == kEscape) {
             VstKeyCode escape{0, VKEY_ESCAPE, 0};
             EXPECT_TRUE(frame()->onKeyDown(escape));

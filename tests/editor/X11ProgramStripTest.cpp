@@ -160,7 +160,7 @@ TEST_F(X11ProgramStripTest, StepChooseLoadTheFactoryBankAndEscape) {
                      synth.setProgram(39);
                      clickAt(frame, kProgramNameRect);
                      clickAt(frame, kListFactoryRect);
-                     clickAt(frame, kListCancelRect);
+                     clickAt(frame, kListCloseRect);
                  }),
                  "x11-factory-strip.png");
 }

@@ -54,7 +54,7 @@ bool act(COstrelEditor* editor, int argc, char** argv, int& i) {
     } else if (std::strcmp(argv[i], "--list") == 0) {
         openList(editor);
     } else if (std::strcmp(argv[i], "--close") == 0) {
-        if (editor->getFrame()->getModalView()) click(editor, kListCancelRect);
+        if (editor->getFrame()->getModalView()) click(editor, kListCloseRect);
     } else {
         return false;
     }
