@@ -241,7 +241,9 @@ void COstrelEditor::loadFactoryBank() {
 }
 
 void COstrelEditor::openProgramList() {
-    readPrograms();
+    // Names not shown while the list was closed may have changed; the
+    // current program is followed at every idle.
+    for (int program = 0; program < ostrel::kNumPrograms; ++program) readName(program, shownPrograms.names[program]);
     if (frame) frame->setModalView(programList);
 }
 
