@@ -308,12 +308,18 @@ void SynthEngine::renderBlock(float* left, float* right, int32_t frames, bool re
 
         // 21. a waiting event governs the samples from its offset on
         i += n;
-        if (pendingEvent.deltaFrames > 0 && i >= pendingEvent.deltaFrames) {
-            const MidiEvent e = pendingEvent;
-            pendingEvent = MidiEvent{};
-            handleMidiMessage(e.status, e.data1, e.data2);
-        }
+        if (pendingEvent.deltaFrames > 0 && i >= pendingEvent.deltaFrames) handOffPendingEvent();
     }
+    // One due beyond the block's end is handed off after its last sample, as
+    // one due at the block's length is: the later blocks might never reach its
+    // offset, and every event queued behind it would wait for ever.
+    if (pendingEvent.deltaFrames > 0) handOffPendingEvent();
+}
+
+void SynthEngine::handOffPendingEvent() {
+    const MidiEvent e = pendingEvent;
+    pendingEvent = MidiEvent{};
+    handleMidiMessage(e.status, e.data1, e.data2);
 }
 
 // 2.-5. the cutoff ramp, the countdown and the source ramps, which run also

@@ -144,7 +144,7 @@ public:
     CutoffRamp cutoffRamp;
     float smoothingCoeff;
     int32_t pulseWidthBase[4] = {32768, 32768, 32768, 32768};
-    MidiEvent pendingEvent;  // deltaFrames 0: none
+    MidiEvent pendingEvent;  // deltaFrames 0: none; never outlives a block
     int32_t filterUpdateCountdown = 0;
 
     // Derived from the slots whenever they change.
@@ -172,6 +172,7 @@ private:
 
     void modSlotsChanged();
     void takeDueEvents();
+    void handOffPendingEvent();
     void advanceSharedControls();
     int32_t hfoPitchOffset() const;
     void renderSilence(float* left, float* right, int n, bool replace);

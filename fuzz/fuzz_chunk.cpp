@@ -1,12 +1,15 @@
 // Bytes as restored chunks. The first byte holds the note to play and the
-// order of the two restores, the second names a program 1..127; the rest is
-// laid over that program of a fresh instance's bank, so that a short input
-// damages one realistic program (a long one the programs after it too) and
-// the chunks are always exactly 54784 and 428 bytes. The damaged program is
-// restored both ways: as the bank, then switched to by Program Change (loaded
-// as stored), and as the current program's chunk (through the parameter
-// path). Notes play throughout; any sample that is not a finite number is a
-// fault.
+// order of the two restores; the second names a program 1..127 in its low
+// seven bits, and with its top bit set the next 16 bytes are the bank's
+// trailer (as stored, damaged or not; otherwise the fresh instance's own).
+// The rest is laid over that program of a fresh instance's bank, so that a
+// short input damages one realistic program (a long one the programs after
+// it too) and the chunks are always exactly 54800 and 428 bytes. The damaged
+// program is restored both ways: as the bank, then switched to by Program
+// Change (loaded as stored), and as the current program's chunk (through the
+// parameter path). A bank whose trailer is not ours must be refused without
+// a trace, and its records then load in the plain form. Notes play
+// throughout; any sample that is not a finite number is a fault.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "plugin/BankChunk.h"
 #include "plugin/COstrelSynth.h"
 
 namespace {
@@ -88,14 +92,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const uint8_t note = (uint8_t)(data[0] & 0x7F);
     const bool programFirst = (data[0] & 0x80) != 0;
-    const uint8_t target = (uint8_t)(1 + data[1] % 127);  // never the current program 0
+    const uint8_t target = (uint8_t)(1 + (data[1] & 0x7F) % 127);  // never the current program 0
+    const bool trailerGiven = (data[1] & 0x80) != 0 && size >= 2 + (size_t)ostrel::kBankTrailerSize;
     const uint8_t* bytes = data + 2;
-    const size_t count = size - 2;
+    size_t count = size - 2;
 
     auto synth = std::make_unique<COstrelSynth>(fuzzHost);
     std::vector<uint8_t> bank = chunkOf(*synth, false);
+    if (bank.size() != (size_t)ostrel::kBankStateChunkSize) std::abort();
+    if (trailerGiven) {
+        std::memcpy(bank.data() + ostrel::kBankChunkSize, bytes, ostrel::kBankTrailerSize);
+        bytes += ostrel::kBankTrailerSize;
+        count -= ostrel::kBankTrailerSize;
+    }
     const size_t start = (size_t)target * kProgramBytes;
-    std::memcpy(bank.data() + start, bytes, std::min(count, bank.size() - start));
+    std::memcpy(bank.data() + start, bytes, std::min(count, (size_t)ostrel::kBankChunkSize - start));
+    ostrel::BankTrailer trailer;
+    const bool trailerOurs = ostrel::readBankTrailer(bank.data() + ostrel::kBankChunkSize, trailer);
     std::vector<uint8_t> program(bank.begin() + (long)start, bank.begin() + (long)(start + kProgramBytes));
 
     // The damaged program restored as the current one goes through the
@@ -109,7 +122,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             readEverything(*synth, true);
         } else {
             synth->setProgram(0);
-            if (synth->setChunk(bank.data(), (VstInt32)bank.size(), false) != (VstInt32)bank.size()) std::abort();
+            const std::vector<uint8_t> before = chunkOf(*synth, false);
+            const VstInt32 answer = synth->setChunk(bank.data(), (VstInt32)bank.size(), false);
+            if (!trailerOurs) {
+                if (answer != 0 || chunkOf(*synth, false) != before) std::abort();
+                if (synth->setChunk(bank.data(), ostrel::kBankChunkSize, false) != ostrel::kBankChunkSize)
+                    std::abort();
+            } else {
+                if (answer != (VstInt32)bank.size()) std::abort();
+                const int32_t program = ostrel::isStoredProgram(trailer.currentProgram) ? trailer.currentProgram : 0;
+                const int32_t channel = ostrel::isStoredChannel(trailer.midiChannel) ? trailer.midiChannel : 0;
+                if (synth->getProgram() != program || synth->getMidiChannel() != channel) std::abort();
+                synth->setProgram(0);
+                synth->setParameter(0, 0.0f);
+            }
             readEverything(*synth, true);
             send(*synth, 0x90, note, 100, 3);
             renderChecked(*synth, 2);

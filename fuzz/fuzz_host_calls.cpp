@@ -2,7 +2,8 @@
 // value (NaN and infinities too), programs of any number, sample rates, block
 // sizes from 0 up, resume and suspend in any order, chunks of any size and
 // event blocks of any bytes. Whatever the order, every rendered sample stays
-// finite and nothing reads or writes out of bounds.
+// finite, no event waits past the block that took it, and nothing reads or
+// writes out of bounds.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -74,6 +75,9 @@ void render(COstrelSynth& synth, int frames, bool accumulate) {
     for (int i = 0; i < frames; ++i)
         if (!std::isfinite(left[i]) || !std::isfinite(right[i]))
             std::abort();
+    // An event waiting past the block would hold back every event behind it.
+    if (frames > 0 && synth.engine().pendingEvent.deltaFrames != 0)
+        std::abort();
 }
 
 void events(COstrelSynth& synth, Reader& in) {
@@ -97,7 +101,9 @@ void events(COstrelSynth& synth, Reader& in) {
         midi[n] = VstMidiEvent{};
         midi[n].type = kind < 0xF8 ? kVstMidiType : (VstInt32)kind;
         midi[n].byteSize = sizeof(VstMidiEvent);
-        midi[n].deltaFrames = (int32_t)(int16_t)(in.byte() << 8 | in.byte());
+        // Mostly offsets near the block; kind 0xF1 takes any 32-bit offset,
+        // far beyond every block or below zero, out to the ends of the range.
+        midi[n].deltaFrames = kind == 0xF1 ? (int32_t)in.word() : (int32_t)(int16_t)(in.byte() << 8 | in.byte());
         for (int b = 0; b < 3; ++b)
             midi[n].midiData[b] = (char)in.byte();
         pointers[n] = reinterpret_cast<VstEvent*>(&midi[n]);

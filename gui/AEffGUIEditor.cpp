@@ -15,6 +15,9 @@ AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect) {
 AEffGUIEditor::~AEffGUIEditor() { platformThreadExit(); }
 
 bool AEffGUIEditor::open(void* ptr) {
+    // A host that opens again without a close gets one window, not two: the
+    // first one, its frame and its connection go.
+    if (frame) close();
     systemWindow = ptr;
     opened.store(true, std::memory_order_release);
     return true;
@@ -30,6 +33,12 @@ void AEffGUIEditor::idle() {
     if (inIdleStuff || !frame) return;
     frame->handleEvents();
     if (!frame) return;
+    // The host destroyed its window before closing the editor: close now, so
+    // that nothing more is drawn and the host's own close finds nothing to do.
+    if (frame->isWindowGone()) {
+        close();
+        return;
+    }
     applyPendingChanges();
     frame->idle();
 }

@@ -18,8 +18,8 @@ public:
     explicit AEffGUIEditor(AudioEffect* effect);
     ~AEffGUIEditor() override;
 
-    // Subclasses call these first: open marks the editor open, close marks it
-    // closed before the frame goes.
+    // Subclasses call these first: open closes a window still open and marks
+    // the editor open, close marks it closed before the frame goes.
     bool open(void* ptr) override;
     void close() override;
     // Any thread: true from open to close.

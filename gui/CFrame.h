@@ -34,6 +34,8 @@ public:
     const CPixelBuffer& getSurface() const { return surface; }
     bool hasWindow() const { return window != nullptr; }
     void* getSystemWindow() const { return window ? window->getNativeHandle() : nullptr; }
+    // The window went away with the host's window it lived in.
+    bool isWindowGone() const { return window && window->isGone(); }
 
     // Redraws every view that is dirty or whose value moved since it was last
     // drawn, once the window has been painted for the first time, and pushes

@@ -268,6 +268,53 @@ float readParameter(int index, const SynthProgram& rec, float nyquist) {
     return 0.0f;
 }
 
+StoredRange storedRange(int index, float nyquist) {
+    const Conversion c = conversionOf(index);
+    switch (c.rule) {
+        case Rule::Scaled:
+            return {0.0, c.scale};
+        case Rule::Rounded:
+        case Rule::Whole:
+            return {static_cast<double>(c.offset), static_cast<double>(c.scale) + c.offset};
+        case Rule::Stepped:
+            return {static_cast<double>(c.offset), static_cast<double>(c.lastStep + c.offset)};
+        case Rule::FilterMode:
+            return {0.0, static_cast<double>(c.lastStep)};
+        case Rule::Switch:
+            return {0.0, 1.0};
+        case Rule::Cutoff:
+            return {0.0, nyquist};
+        case Rule::Centred:
+            return {-1.0, 1.0};
+        case Rule::None:
+            break;
+    }
+    return {1.0, 0.0};
+}
+
+bool storedValueInRange(int index, const SynthProgram& rec, float nyquist) {
+    const FieldValue v = readField(rec, index);
+    double value = 0.0;
+    switch (v.type) {
+        case FieldValue::Type::Float:
+            if (v.asFloat == 0.0f && std::signbit(v.asFloat)) return false;
+            value = v.asFloat;
+            break;
+        case FieldValue::Type::Int:
+        case FieldValue::Type::Flag:
+            value = v.asInt;
+            break;
+        case FieldValue::Type::None:
+            return false;
+    }
+    const StoredRange range = storedRange(index, nyquist);
+    return value >= range.lowest && value <= range.highest;
+}
+
+bool hostValueKeepsStored(int index, float x, const SynthProgram& rec, float nyquist) {
+    return storedValueInRange(index, rec, nyquist) && x == readParameter(index, rec, nyquist);
+}
+
 int channelFromHost(float x) { return roundedInt(static_cast<float>(kChannelScale), clampHostValue(x)); }
 
 float channelToHost(int channel) { return static_cast<float>(channel) / static_cast<float>(kChannelScale); }

@@ -43,6 +43,26 @@ void storeParameter(int index, float x, SynthProgram& rec, float nyquist);
 // The host value 0..1 of parameter index 1..93 in rec; 0.0 for any other index.
 float readParameter(int index, const SynthProgram& rec, float nyquist);
 
+// The values parameter index 1..93 can hold in a record, in stored units:
+// exactly what storeParameter can store for host values 0..1, with the
+// cutoff taking any value from 0 to nyquist (a record saved at another rate
+// lies off this rate's grid). Empty (lowest > highest) for any other index.
+struct StoredRange {
+    double lowest;
+    double highest;
+};
+StoredRange storedRange(int index, float nyquist);
+
+// Whether the value rec holds for parameter index lies within its stored
+// range. NaN and negative zero never do: the parameter path stores neither.
+bool storedValueInRange(int index, const SynthProgram& rec, float nyquist);
+
+// Whether host value x is the one readParameter answers for an in-range
+// value rec already holds. Setting such a value keeps the stored value bit
+// for bit: a host or a restore that sets back what it read must not move the
+// cutoff down a step or a scaled float by its last bit.
+bool hostValueKeepsStored(int index, float x, const SynthProgram& rec, float nyquist);
+
 // Parameter 0, the MIDI channel 0..15.
 int channelFromHost(float x);
 float channelToHost(int channel);

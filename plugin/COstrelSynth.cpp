@@ -227,7 +227,12 @@ void COstrelSynth::setParameter(VstInt32 index, float value) {
     if (index == 0) {
         midiChannel.store(params::channelFromHost(value), std::memory_order_relaxed);
     } else if (index > 0 && index < kNumParameters) {
-        params::storeParameter(index, value, currentRecord(), parameterNyquist.load(std::memory_order_relaxed));
+        SynthProgram& record = currentRecord();
+        const float nyquist = parameterNyquist.load(std::memory_order_relaxed);
+        // The value this parameter reports keeps what is stored; the engine
+        // still takes it up as any change (a running cutoff ramp stops).
+        if (!params::hostValueKeepsStored(index, value, record, nyquist))
+            params::storeParameter(index, value, record, nyquist);
         markChanged(index);
     }
     // The open editor moves the control and its label at its next idle.
@@ -303,28 +308,45 @@ bool COstrelSynth::getProgramNameIndexed(VstInt32, VstInt32 index, char* text) {
 
 VstInt32 COstrelSynth::getChunk(void** data, bool isPreset) {
     if (isPreset) {
-        *data = &currentRecord();
+        copyFromShared(chunkSnapshot, &currentRecord(), kProgramChunkSize);
+        *data = chunkSnapshot;
         return kProgramChunkSize;
     }
-    *data = programs;
-    return kBankChunkSize;
+    copyFromShared(chunkSnapshot, programs, kBankChunkSize);
+    writeBankTrailer(chunkSnapshot + kBankChunkSize, {currentProgram.load(std::memory_order_relaxed),
+                                                      midiChannel.load(std::memory_order_relaxed)});
+    *data = chunkSnapshot;
+    return kBankStateChunkSize;
 }
 
 VstInt32 COstrelSynth::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
     if (!data)
         return 0;
+    const auto* bytes = static_cast<const uint8_t*>(data);
     if (isPreset) {
         if (byteSize != kProgramChunkSize)
             return 0;
-        copyIntoShared(&currentRecord(), data, kProgramChunkSize);
+        copyIntoShared(&currentRecord(), bytes, kProgramChunkSize);
     } else {
-        if (byteSize != kBankChunkSize)
+        const bool withTrailer = byteSize == kBankStateChunkSize;
+        BankTrailer state;
+        if (byteSize != kBankChunkSize && !withTrailer)
             return 0;
-        copyIntoShared(programs, data, kBankChunkSize);
+        if (withTrailer && !readBankTrailer(bytes + kBankChunkSize, state))
+            return 0;
+        copyIntoShared(programs, bytes, kBankChunkSize);
+        // A damaged program number or channel keeps the instance's own, as
+        // setProgram and the channel parameter would.
+        if (withTrailer && isStoredProgram(state.currentProgram))
+            currentProgram.store(state.currentProgram, std::memory_order_relaxed);
+        if (withTrailer && isStoredChannel(state.midiChannel))
+            midiChannel.store(state.midiChannel, std::memory_order_relaxed);
     }
     markChanged(kProgramLoadBit);
-    // Every setting through the normal parameter path: what it quantises or
-    // clamps comes back quantised or clamped, and the editor follows.
+    // Every setting through the normal parameter path, so that the engine and
+    // the editor follow. A value within its parameter's range is set back to
+    // what it reports and so kept bit for bit; only damaged values are
+    // quantised or clamped on the way.
     for (VstInt32 index = 0; index < kNumParameters; ++index)
         setParameter(index, getParameter(index));
     return byteSize;

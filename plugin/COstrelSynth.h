@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "engine/SynthEngine.h"
+#include "plugin/BankChunk.h"
 #include "plugin/SynthProgram.h"
 #include "vst/audioeffectx.h"
 
@@ -41,7 +42,12 @@ public:
     void setProgramName(char* name) override;
     void getProgramName(char* name) override;
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+    // The chunk answered is a copy made by this call, in a buffer of the
+    // instance: it stays as it is, whatever other threads change, until the
+    // next getChunk. A bank is the records and the trailer (BankChunk.h).
     VstInt32 getChunk(void** data, bool isPreset) override;
+    // Restores a program (428 bytes) or a bank, with the trailer or in the
+    // plain form of the records alone; the editor's bank loading comes here too.
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
 
     VstInt32 getNumMidiInputChannels() override { return 1; }
@@ -77,6 +83,7 @@ private:
     static constexpr int kProgramLoadBit = 127;
 
     ostrel::SynthProgram programs[ostrel::kNumPrograms];
+    alignas(4) uint8_t chunkSnapshot[ostrel::kBankStateChunkSize] = {};
     ostrel::SynthEngine* synth = nullptr;
     std::atomic<int32_t> midiChannel{0};
     std::atomic<int32_t> currentProgram{0};

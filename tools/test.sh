@@ -254,7 +254,7 @@ step_fuzz() {
 
 step_real_host() {
     echo "== a real third-party host"
-    check "ardour scans, plays and exports" bash tests/realhost/run-ardour.sh "$repo/build/linux/OstrelSynth.so"
+    check "ardour scans, plays, exports and reopens a saved state" bash tests/realhost/run-ardour.sh "$repo/build/linux/OstrelSynth.so"
 }
 
 step_wine_validation() {

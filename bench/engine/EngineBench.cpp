@@ -225,6 +225,17 @@ void BM_RestoreBankChunk(benchmark::State& state) {
 }
 BENCHMARK(BM_RestoreBankChunk)->Unit(benchmark::kMicrosecond);
 
+// A host's save: the snapshot getChunk copies, then the host reads it.
+void BM_SaveBankChunk(benchmark::State& state) {
+    auto s = makeSynth();
+    for (auto _ : state) {
+        void* data = nullptr;
+        const VstInt32 size = s->getChunk(&data, false);
+        benchmark::DoNotOptimize(static_cast<const char*>(data)[size - 1]);
+    }
+}
+BENCHMARK(BM_SaveBankChunk)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -41,6 +41,9 @@ public:
     // Sends what present queued.
     virtual void flush() = 0;
     virtual void* getNativeHandle() const = 0;
+    // The system destroyed the window, with the host's window it lived in:
+    // the editor closes at its next idle.
+    virtual bool isGone() const { return false; }
 };
 
 // Per-thread system set-up the editor base needs (OLE on Windows).

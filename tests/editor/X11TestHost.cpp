@@ -40,6 +40,22 @@ X11TestHost::~X11TestHost() {
     XCloseDisplay(display);
 }
 
+std::vector<Window> X11TestHost::children() const {
+    std::vector<Window> out;
+    Window root, parentOfParent, *list = nullptr;
+    unsigned count = 0;
+    if (parent && XQueryTree(display, parent, &root, &parentOfParent, &list, &count)) out.assign(list, list + count);
+    if (list) XFree(list);
+    return out;
+}
+
+void X11TestHost::destroyParent() {
+    if (!parent) return;
+    XDestroyWindow(display, parent);
+    XSync(display, False);
+    parent = 0;
+}
+
 bool X11TestHost::xdotool(const std::string& arguments) {
     std::string command = "xdotool " + arguments;
     return std::system(command.c_str()) == 0;

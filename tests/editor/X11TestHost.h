@@ -20,6 +20,11 @@ public:
 
     bool valid() const { return display != nullptr && parent != 0; }
     void* parentHandle() const { return reinterpret_cast<void*>(parent); }
+    Display* getDisplay() const { return display; }
+    // The windows the plug-in put into ours.
+    std::vector<Window> children() const;
+    // What a host does when it closes its window before the editor.
+    void destroyParent();
 
     // Runs an xdotool command line ("mousemove 10 10 click 1"); true on success.
     static bool xdotool(const std::string& arguments);

@@ -3,10 +3,12 @@
 # window's screenshot must be the headless picture, and a drag of 100 pixels
 # up on the Attack knob must reach the host as one edit ending 0.5 higher.
 # (Windows merges queued mouse moves, so the edit may hold fewer than ten
-# automation calls; they must rise and end at the same value.) Then the
-# program strip: stepping, choosing from the list, loading the factory bank
-# and Escape from the host, each change from the editor followed by
-# audioMasterUpdateDisplay, each screenshot the headless picture of the state.
+# automation calls; they must rise and end at the same value.) The host opens
+# the editor twice without a close, which must leave one child window, and
+# at the end destroys its window before the close, which the host survives.
+# Then the program strip: stepping, choosing from the list, loading the
+# factory bank and Escape from the host, each change from the editor followed
+# by audioMasterUpdateDisplay, each screenshot the headless picture of the state.
 #
 #   tests/editor/run-wine-editor.sh LINUX_BUILD_DIR WIN_BUILD_DIR [WIN_BUILD_DIR ...]
 #
@@ -167,8 +169,13 @@ for build in "$@"; do
     moves=""
     for _ in $(seq 10); do moves="$moves mousemove_relative -- 0 -10"; done
     xdotool mousemove $knob_x $knob_y mousedown 1 $moves mouseup 1
-    wait $pid || true
+    status=0
+    wait $pid || status=$?
     tr -d '\r' < "$log" > "$log.unix"
+    children=$(awk '$1 == "children" { print $2 }' "$log.unix")
+    check "$name: a second open without a close leaves one window ($children)" "$([ "$children" = 1 ]; echo $?)"
+    check "$name: the host destroys its window before the close and lives (exit $status)" \
+        "$([ $status = 0 ] && grep -q '^survived' "$log.unix"; echo $?)"
 
     verdict=$(awk -v p=$param '
         $1 == "start" && $2 == p { start = $3 }

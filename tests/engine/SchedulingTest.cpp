@@ -5,6 +5,8 @@
 // samples where the events acted.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
 #include <vector>
 
 #include "tests/engine/EngineHarness.h"
@@ -87,21 +89,154 @@ INSTANTIATE_TEST_SUITE_P(
                      70},
         ScheduleCase{
             "OffsetsInOrder", {{64, {{kOn, 69, 100, 5}, {kOff, 69, 0, 20}, {kOn, 71, 100, 30}}}}, {5, 30}, {20}, 71},
-        ScheduleCase{"BeyondTheBlockActsAtItsIndexInTheNext", {{64, {{kOn, 69, 100, 100}}}, {128, {}}}, {164}, {}, 69},
         // Handed over after the block's last sample: it governs the next block from its start.
         ScheduleCase{"AtTheBlockEndActsFromTheNextBlock", {{64, {{kOn, 69, 100, 64}}}, {64, {}}}, {64}, {}, 69},
+        // So is one due beyond the block's end, however far.
+        ScheduleCase{"BeyondTheBlockActsFromTheNextBlock", {{64, {{kOn, 69, 100, 100}}}, {128, {}}}, {64}, {}, 69},
         ScheduleCase{"NextBlockWaitsBehindACarriedEvent",
                      {{64, {{kOn, 69, 100, 100}}}, {128, {{kOn, 72, 100, 0}}}},
-                     {164},
+                     {64},
                      {},
                      72},
+        // The event behind the carried one is taken in the next block and
+        // compared with that block's sample index.
         ScheduleCase{
-            "CarriedEventsKeepTheirOrder", {{32, {{kOn, 69, 100, 40}, {kOff, 69, 0, 45}}}, {64, {}}}, {72}, {77}, 69},
+            "CarriedEventsKeepTheirOrder", {{32, {{kOn, 69, 100, 40}, {kOff, 69, 0, 45}}}, {64, {}}}, {32}, {77}, 69},
+        ScheduleCase{"BeyondTheBlockAfterOneWithin",
+                     {{64, {{kOn, 69, 100, 10}, {kOff, 69, 0, 1000}}}, {64, {{kOn, 72, 100, 30}}}},
+                     {10, 94},
+                     {64},
+                     72},
         ScheduleCase{"NegativeOffsetActsAtOnce", {{64, {{kOn, 69, 100, -5}, {kOff, 69, 0, 8}}}}, {0}, {8}, 69},
         ScheduleCase{
             "NegativeOffsetHoldsNothingBack", {{64, {{kOn, 69, 100, -3}}}, {64, {{kOff, 69, 0, 10}}}}, {0}, {74}, 69},
-        ScheduleCase{"NoteOffByVelocityZero", {{64, {{kOn, 69, 100, 3}, {kOn, 69, 0, 9}}}}, {3}, {9}, 69}),
+        ScheduleCase{"NoteOffByVelocityZero", {{64, {{kOn, 69, 100, 3}, {kOn, 69, 0, 9}}}}, {3}, {9}, 69},
+        ScheduleCase{"BeyondBlocksOfOneActsFromTheNext",
+                     {{1, {{kOn, 69, 100, 5}}},
+                      {1, {}},
+                      {1, {}},
+                      {1, {{kOff, 69, 0, 0}}},
+                      {1, {}},
+                      {1, {{kOn, 70, 100, 0}}},
+                      {1, {}}},
+                     {1, 5},
+                     {3},
+                     70},
+        // Calls of no frames take nothing: the first block that renders takes the event.
+        ScheduleCase{"BeyondTheBlockAcrossCallsOfNoFrames",
+                     {{0, {{kOn, 69, 100, 1000000000}}},
+                      {0, {}},
+                      {512, {}},
+                      {0, {}},
+                      {512, {{kOff, 69, 0, 100}}},
+                      {0, {}},
+                      {512, {{kOn, 72, 100, 0}}},
+                      {64, {}}},
+                     {512, 1024},
+                     {612},
+                     72}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Offsets at and beyond the end of blocks of 512, then notes at offset 0 in
+// the blocks after: the late note acts at its offset or, past the block, from
+// the next block's first sample; nothing queued behind it is held back.
+struct LateCase {
+    const char* name;
+    int offset;
+    int acts;  // first sounding frame
+};
+
+class LateEvent : public ::testing::TestWithParam<LateCase> {};
+
+TEST_P(LateEvent, ActsByTheNextBlockAndHoldsNothingBack) {
+    ProbeVoice v;
+    const Edges e = v.play({{512, {{kOn, 60, 100, GetParam().offset}}},
+                            {512, {{kOff, 60, 0, 256}}},
+                            {512, {{kOn, 62, 100, 0}}},
+                            {512, {{kOff, 62, 0, 256}}},
+                            {512, {{kOn, 64, 100, 0}}}});
+    EXPECT_EQ(e.starts, (std::vector<int>{GetParam().acts, 1024, 2048}));
+    EXPECT_EQ(e.stops, (std::vector<int>{768, 1792}));
+    EXPECT_EQ(v.engine().currentNote, 64);
+    EXPECT_TRUE(v.engine().midiQueue->empty());
+    EXPECT_EQ(v.engine().pendingEvent.deltaFrames, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, LateEvent,
+                         ::testing::Values(LateCase{"LastSample", 511, 511}, LateCase{"BlockLength", 512, 512},
+                                           LateCase{"OnePast", 513, 512}, LateCase{"FarPast", 1000000000, 512},
+                                           LateCase{"LargestOffset", INT_MAX, 512},
+                                           LateCase{"MostNegativeActsAtOnce", INT_MIN, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A late event renders exactly as one due at the block's length: the full
+// default sound, every sample of both channels, in blocks of several sizes.
+struct LateRenderCase {
+    int block;
+    int offset;
+};
+
+class LateEventRender : public ::testing::TestWithParam<LateRenderCase> {};
+
+TEST_P(LateEventRender, SameAsOneDueAtTheBlockLength) {
+    const int block = GetParam().block;
+    auto play = [block](int offset) {
+        Voice v;
+        std::vector<float> out;
+        for (int b = 0; b < 8; ++b) {
+            if (b == 0) v.send({{kOn, 57, 90, offset}, {0xB0, 1, 100, 0}});
+            if (b == 1) v.send({{kOn, 64, 70, 0}});
+            if (b == 3) v.send({{kOff, 64, 0, 0}});
+            std::vector<float> right;
+            const std::vector<float> left = v.render(block, &right);
+            out.insert(out.end(), left.begin(), left.end());
+            out.insert(out.end(), right.begin(), right.end());
+        }
+        return out;
+    };
+    const std::vector<float> expected = play(block);
+    const std::vector<float> actual = play(GetParam().offset);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(std::memcmp(&actual[i], &expected[i], sizeof(float)), 0) << "sample " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, LateEventRender,
+                         ::testing::Values(LateRenderCase{512, 513}, LateRenderCase{512, 1000000000},
+                                           LateRenderCase{512, INT_MAX}, LateRenderCase{1, 2},
+                                           LateRenderCase{63, 64}, LateRenderCase{65, 1000},
+                                           LateRenderCase{4096, INT_MAX}),
+                         [](const auto& info) {
+                             return "Block" + std::to_string(info.param.block) + "Offset" +
+                                    std::to_string(info.param.offset);
+                         });
+
+// Suspending and resuming, before or after the block that carries the late
+// event, leaves the instance listening: a note at offset 0 sounds from the
+// first sample of the block after.
+class LateEventAcrossSuspend : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LateEventAcrossSuspend, NextNoteSoundsAtOnce) {
+    const bool beforeRendering = GetParam();
+    ProbeVoice v;
+    v.send({{kOn, 60, 100, 1000000000}});
+    if (beforeRendering) {
+        v.plugin().suspend();
+        v.plugin().resume();
+    }
+    v.render(512);
+    EXPECT_EQ(v.engine().currentNote, 60);
+    v.plugin().suspend();
+    v.plugin().resume();
+    v.send({{kOn, 67, 100, 0}});
+    const std::vector<float> out = v.render(512);
+    EXPECT_EQ(v.engine().currentNote, 67);
+    EXPECT_NE(out[0], 0.0f);
+    for (float x : out) ASSERT_NE(x, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Suspend, LateEventAcrossSuspend, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "BeforeRendering" : "AfterRendering"); });
 
 struct ChannelCase {
     int channel;

@@ -1,15 +1,18 @@
 // The factory bank, played through the built plug-in as a host plays it: the
-// bank restored with effSetChunk into a fresh instance, each designed program
-// selected and given a phrase. Every program must sound, stay within full
-// scale and be finite; no two may sound nearly alike; each group's name must
-// match what can be measured of its character.
+// bank restored with effSetChunk into a fresh instance, each program selected
+// and given a phrase. Every slot must hold a designed program of a named
+// group; every program must sound, stay within full scale and be finite, also
+// over the whole keyboard range at full velocity; no two may sound nearly
+// alike; each group's name must match what can be measured of its character.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,35 +105,38 @@ public:
     AEffect* effect = nullptr;
 };
 
-std::vector<float> render(Plugin& p) {
+std::vector<float> render(Plugin& p, const std::vector<Note>& notes, uint8_t velocity, double seconds) {
     struct Event {
         long frame;
         uint8_t status, key;
     };
     std::vector<Event> events;
-    for (const Note& n : phrase()) {
+    for (const Note& n : notes) {
         events.push_back({std::lround(n.start * kRate), 0x90, n.key});
         events.push_back({std::lround((n.start + n.length) * kRate), 0x80, n.key});
     }
-    std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
-    const long total = std::lround((kHeldStart + kHeldLength + kTail) * kRate);
-    std::vector<float> mono;
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    const long total = std::lround(seconds * kRate);
+    std::vector<float> stereo;
+    stereo.reserve(2 * (size_t)(total + kBlock));
     std::vector<float> left(kBlock), right(kBlock);
     float* outs[2] = {left.data(), right.data()};
     size_t next = 0;
     for (long frame = 0; frame < total; frame += kBlock) {
         while (next < events.size() && events[next].frame < frame + kBlock) {
             const Event& e = events[next++];
-            p.midi(e.status, e.key, e.status == 0x90 ? 100 : 64, (int)(e.frame - frame));
+            p.midi(e.status, e.key, e.status == 0x90 ? velocity : 64, (int)(e.frame - frame));
         }
         p.effect->processReplacing(p.effect, nullptr, outs, kBlock);
         for (int i = 0; i < kBlock; ++i) {
-            mono.push_back(left[i]);
-            mono.push_back(right[i]);
+            stereo.push_back(left[i]);
+            stereo.push_back(right[i]);
         }
     }
-    return mono;
+    return stereo;
 }
+
+std::vector<float> render(Plugin& p) { return render(p, phrase(), 100, kHeldStart + kHeldLength + kTail); }
 
 // Energy in 48 bands, log-spaced from 20 Hz to 20 kHz, of the left channel.
 std::vector<double> bandEnergies(const std::vector<float>& stereo, double* below300 = nullptr) {
@@ -199,25 +205,42 @@ struct Rendered {
     std::string arpText;
 };
 
+const std::vector<uint8_t>& factoryChunk() {
+    static const std::vector<uint8_t> chunk = bankChunk(readFile(OSTREL_FACTORY_BANK));
+    return chunk;
+}
+
+// A fresh instance, running at the test rate, with the factory bank restored
+// and one program selected, as a host sets it up.
+bool loadProgram(Plugin& p, int program) {
+    if (!p.effect || factoryChunk().empty())
+        return false;
+    p.call(effSetSampleRate, 0, 0, nullptr, kRate);
+    p.call(effSetBlockSize, 0, kBlock);
+    p.call(effMainsChanged, 0, 1);
+    std::vector<uint8_t> copy = factoryChunk();
+    if (p.call(effSetChunk, 0, (VstIntPtr)copy.size(), copy.data()) != (VstIntPtr)copy.size())
+        return false;
+    p.call(effSetProgram, 0, program);
+    return true;
+}
+
+std::string programName(Plugin& p) {
+    char name[64] = {};
+    p.call(effGetProgramName, 0, 0, name);
+    return name;
+}
+
+bool isInitialProgram(const std::string& name) { return name.rfind("OstrelSynth #", 0) == 0; }
+
 std::vector<Rendered> renderFactoryBank() {
-    const auto chunk = bankChunk(readFile(OSTREL_FACTORY_BANK));
     std::vector<Rendered> out;
-    if (chunk.empty())
-        return out;
     for (int program = 0; program < 128; ++program) {
         Plugin p(OSTREL_PLUGIN);
-        if (!p.effect)
+        if (!loadProgram(p, program))
             return out;
-        p.call(effSetSampleRate, 0, 0, nullptr, kRate);
-        p.call(effSetBlockSize, 0, kBlock);
-        p.call(effMainsChanged, 0, 1);
-        std::vector<uint8_t> copy = chunk;
-        if (p.call(effSetChunk, 0, (VstIntPtr)copy.size(), copy.data()) != (VstIntPtr)copy.size())
-            return out;
-        p.call(effSetProgram, 0, program);
-        char name[64] = {};
-        p.call(effGetProgramName, 0, 0, name);
-        if (std::string(name).rfind("OstrelSynth #", 0) == 0)
+        const std::string name = programName(p);
+        if (isInitialProgram(name))
             continue;
         char arp[16] = {};
         p.call(effGetParamDisplay, 11, 0, arp);
@@ -233,14 +256,62 @@ const std::vector<Rendered>& factory() {
     return rendered;
 }
 
-TEST(FactoryBank, HoldsAtLeastFortyEightDesignedProgramsInGroups) {
+// The groups, by the first three characters of a program's name.
+const std::string kGroups[] = {"BS ", "LD ", "PD ", "ST ", "BR ", "OR ", "KY ", "PL ", "AR ", "SQ ", "FX ", "DR "};
+
+TEST(FactoryBank, EverySlotHoldsADesignedProgramOfAGroup) {
     const auto& bank = factory();
-    ASSERT_GE(bank.size(), 48u) << "bank " << OSTREL_FACTORY_BANK << " with plug-in " << OSTREL_PLUGIN;
-    for (const Rendered& r : bank) {
-        const std::string group = r.name.substr(0, 3);
-        EXPECT_TRUE(group == "BS " || group == "LD " || group == "PD " || group == "AR " || group == "PL " ||
-                    group == "FX " || group == "DR ")
-            << r.name;
+    ASSERT_EQ(bank.size(), 128u) << "bank " << OSTREL_FACTORY_BANK << " with plug-in " << OSTREL_PLUGIN;
+    for (size_t a = 0; a < bank.size(); ++a) {
+        const std::string group = bank[a].name.substr(0, 3);
+        EXPECT_NE(std::find(std::begin(kGroups), std::end(kGroups), group), std::end(kGroups)) << bank[a].name;
+        for (size_t b = a + 1; b < bank.size(); ++b)
+            EXPECT_NE(bank[a].name, bank[b].name) << "programs " << a << " and " << b;
+    }
+}
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
+// The manual's table of the bank, one row per group: the prefix in quotes, the
+// group, its programs counted from 1 as "first–last", and the names without
+// the prefix. Empty unless the rows number the programs 1..n without a gap.
+std::vector<std::string> namesInTheManual() {
+    const std::string dash = "\u2013";
+    std::ifstream file(OSTREL_MANUAL);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind("| \"", 0) != 0)
+            continue;
+        std::vector<std::string> cells;
+        std::stringstream row(line.substr(1));
+        for (std::string cell; std::getline(row, cell, '|');)
+            cells.push_back(trimmed(cell));
+        if (cells.size() != 4 || cells[0].size() != 4)
+            continue;
+        const size_t at = cells[2].find(dash);
+        if (at == std::string::npos || std::stoi(cells[2]) != (int)names.size() + 1)
+            return {};
+        std::stringstream list(cells[3]);
+        for (std::string name; std::getline(list, name, ',');)
+            names.push_back(cells[0].substr(1, 2) + " " + trimmed(name));
+        if ((int)names.size() != std::stoi(cells[2].substr(at + dash.size())))
+            return {};
+    }
+    return names;
+}
+
+TEST(FactoryBank, TheManualListsEveryProgramInItsPlace) {
+    Plugin p(OSTREL_PLUGIN);
+    ASSERT_TRUE(loadProgram(p, 0));
+    const std::vector<std::string> listed = namesInTheManual();
+    ASSERT_EQ(listed.size(), 128u) << "the factory table of " << OSTREL_MANUAL << " must number 128 programs in order";
+    for (int program = 0; program < 128; ++program) {
+        char name[64] = {};
+        p.call(effGetProgramNameIndexed, program, 0, name);
+        EXPECT_EQ(listed[program], name) << "program " << program + 1;
     }
 }
 
@@ -270,20 +341,85 @@ TEST(FactoryBank, NoTwoProgramsSoundNearlyAlike) {
 TEST(FactoryBank, GroupsHaveTheirCharacter) {
     for (const Rendered& r : factory()) {
         const std::string group = r.name.substr(0, 3);
-        // The loudest 50 ms of the held note against its last half second.
-        double loudest = 0.0;
-        for (double t = kHeldStart; t < kHeldStart + kHeldLength - 0.05; t += 0.05)
-            loudest = std::max(loudest, rms(r.audio, t, t + 0.05));
+        // The loudest and the quietest 50 ms of the held note, against its last half second.
+        double loudest = 0.0, quietest = 1e9;
+        for (double t = kHeldStart; t < kHeldStart + kHeldLength - 0.05; t += 0.05) {
+            const double level = rms(r.audio, t, t + 0.05);
+            loudest = std::max(loudest, level);
+            if (t >= kHeldStart + 0.5)
+                quietest = std::min(quietest, level);
+        }
         const double late = rms(r.audio, kHeldStart + kHeldLength - 0.5, kHeldStart + kHeldLength);
-        if (group == "BS ")
+        if (group == "BS ") {
             EXPECT_GT(r.below300, 0.5) << r.name << ": a bass has most of its energy below 300 Hz";
-        if (group == "PD ")
-            EXPECT_GT(late, 0.3 * loudest) << r.name << ": a pad sustains while the key is held";
-        if (group == "PL ")
+        }
+        if (group == "PD " || group == "ST " || group == "BR " || group == "OR ") {
+            EXPECT_GT(late, 0.3 * loudest) << r.name << ": a held sound sustains while the key is held";
+        }
+        if (group == "PL ") {
             EXPECT_LT(late, 0.1 * loudest) << r.name << ": a pluck decays while the key is held";
-        if (group == "AR ")
+        }
+        if (group == "KY ") {
+            EXPECT_LT(late, 0.5 * loudest) << r.name << ": a struck key fades while it is held";
+        }
+        if (group == "DR ") {
+            EXPECT_LT(late, 0.05 * loudest) << r.name << ": a drum has died away long before the key is let go";
+        }
+        if (group == "AR ") {
             EXPECT_NE(r.arpText, "Off") << r.name << ": an arpeggio program has the arpeggiator on";
+        }
+        if (group == "SQ ") {
+            EXPECT_LT(quietest, 0.5 * loudest) << r.name << ": a sequence pulses while the key is held";
+        }
     }
 }
+
+// Full velocity over the whole keyboard range a player reaches, 24..96: the
+// phrase at the bottom, in the middle and at the top of that range, each with
+// its held note, then every note of the range played short. The programs are
+// checked in shards of 16 so that a parallel test run spreads them.
+std::vector<Note> keyboardAtFullVelocity(double* seconds) {
+    std::vector<Note> notes;
+    double offset = 0.0;
+    for (int transpose : {24 - 45, 60 - 52, 96 - 64}) {
+        for (Note n : phrase()) {
+            n.start += offset;
+            n.key = (uint8_t)(n.key + transpose);
+            notes.push_back(n);
+        }
+        offset += kHeldStart + kHeldLength + 0.5;
+    }
+    for (int key = 24; key <= 96; ++key, offset += 0.15)
+        notes.push_back({offset, 0.12, (uint8_t)key});
+    *seconds = offset + kTail;
+    return notes;
+}
+
+constexpr int kShard = 16;
+
+class FactoryShard : public ::testing::TestWithParam<int> {};
+
+TEST_P(FactoryShard, StaysWithinFullScaleOverTheKeyboardAtFullVelocity) {
+    double seconds = 0.0;
+    const std::vector<Note> notes = keyboardAtFullVelocity(&seconds);
+    for (int program = GetParam(); program < GetParam() + kShard; ++program) {
+        Plugin p(OSTREL_PLUGIN);
+        ASSERT_TRUE(loadProgram(p, program)) << "bank " << OSTREL_FACTORY_BANK << " with plug-in " << OSTREL_PLUGIN;
+        const std::string name = programName(p);
+        const std::vector<float> audio = render(p, notes, 127, seconds);
+        float peak = 0.0f;
+        size_t at = 0;
+        for (size_t i = 0; i < audio.size(); ++i) {
+            ASSERT_TRUE(std::isfinite(audio[i])) << name << " at " << i / 2 / kRate << " s";
+            if (std::fabs(audio[i]) > peak) {
+                peak = std::fabs(audio[i]);
+                at = i;
+            }
+        }
+        EXPECT_LE(peak, 1.0f) << name << " peaks at " << at / 2 / kRate << " s";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, FactoryShard, ::testing::Range(0, 128, kShard));
 
 }  // namespace

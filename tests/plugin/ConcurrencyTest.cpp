@@ -64,6 +64,59 @@ TEST(Concurrency, AutomationReadersAndRenderingRunTogether) {
     readers.join();
 }
 
+// A host saving its project during automation reads the bytes getChunk
+// answered with plain loads, as any host does; they must be the instance's
+// own copy, which no other thread writes.
+TEST(Concurrency, SavingWhileAutomatingAndRendering) {
+    PluginFixture f;
+    COstrelSynth& synth = *f.synth;
+    std::atomic<bool> done{false};
+    std::atomic<int> saves{0};
+
+    std::thread automation([&] {
+        std::mt19937 random(3);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        int round = 0;
+        while (!done.load()) {
+            for (int index = 0; index < 94; ++index)
+                synth.setParameter(index, unit(random));
+            char name[] = "Automated";
+            synth.setProgramName(name);
+            if (++round % 5 == 0)
+                synth.setProgram(round % 128);
+        }
+    });
+    std::thread saver([&] {
+        uint64_t sum = 0;
+        std::vector<uint8_t> copy;
+        while (!done.load()) {
+            for (bool isPreset : {false, true}) {
+                void* data = nullptr;
+                const VstInt32 size = synth.getChunk(&data, isPreset);
+                const auto* bytes = static_cast<const uint8_t*>(data);
+                copy.assign(bytes, bytes + size);
+                for (uint8_t b : copy)
+                    sum += b;
+            }
+            saves.fetch_add(1);
+        }
+        EXPECT_GT(sum, 0u);
+    });
+
+    std::vector<float> left(kBlockSize), right(kBlockSize);
+    float* outs[2] = {left.data(), right.data()};
+    for (int block = 0; block < kBlocks || (saves.load() < 3 && block < 1000000); ++block) {
+        f.send({{0x90, (uint8_t)(40 + block % 24), 100, 0}, {0xB0, 1, (uint8_t)(block % 128), 30},
+                {0x80, (uint8_t)(40 + block % 24), 0, 180}});
+        synth.processReplacing(nullptr, outs, kBlockSize);
+        for (int i = 0; i < kBlockSize; ++i)
+            ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i]));
+    }
+    done.store(true);
+    automation.join();
+    saver.join();
+}
+
 TEST(Concurrency, ChunkRestoresWhileRendering) {
     PluginFixture source;
     source.set(5, 0.5f);

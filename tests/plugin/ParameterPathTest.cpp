@@ -14,11 +14,12 @@
 namespace ostrel::test {
 namespace {
 
+// The 128 records of the bank chunk, without the trailer.
 std::vector<uint8_t> bankBytes(COstrelSynth& s) {
     void* data = nullptr;
-    const VstInt32 size = s.getChunk(&data, false);
+    s.getChunk(&data, false);
     const auto* bytes = static_cast<const uint8_t*>(data);
-    return std::vector<uint8_t>(bytes, bytes + size);
+    return std::vector<uint8_t>(bytes, bytes + ostrel::kBankChunkSize);
 }
 
 TEST(ParameterPath, CutoffRampsTenSamplesFrom2205To4410) {

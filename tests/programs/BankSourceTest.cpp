@@ -178,14 +178,14 @@ TEST(BankSource, BuildsWhatThePluginWouldStore) {
     s->setProgram(3);
     s->setParameter(11, 1.0f);
     s->setParameter(55, 0.3333f);
-    EXPECT_EQ(built.value, bankChunk(*s));
+    EXPECT_EQ(built.value, bankRecords(*s));
     EXPECT_EQ(intAt(built.value, 92), 1) << "F.Mode given before F.Type still lands";
 }
 
 TEST(BankSource, EmptySourceIsTheInitialBank) {
     const auto parsed = parseBankSource("[]", catalogue());
     ASSERT_TRUE(parsed.ok());
-    EXPECT_EQ(buildBankChunk(parsed.value, catalogue()).value, bankChunk(*makeSynth()));
+    EXPECT_EQ(buildBankChunk(parsed.value, catalogue()).value, bankRecords(*makeSynth()));
 }
 
 std::string readSourceFile(const std::string& name) {

@@ -1,5 +1,5 @@
-// The bank chunk byte for byte: the fresh bank, and where every parameter
-// lands in its program's 428-byte record.
+// The bank chunk byte for byte: the fresh bank and its trailer, and where
+// every parameter lands in its program's 428-byte record.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,7 +16,7 @@ constexpr size_t kBank = 128 * kRecord;
 TEST(BankLayout, FreshBankNamesEveryRecordAndHoldsUnitVolume) {
     auto synth = makeSynth();
     void* data = nullptr;
-    ASSERT_EQ(synth->getChunk(&data, false), (VstInt32)kBank);
+    ASSERT_EQ(synth->getChunk(&data, false), (VstInt32)(kBank + 16));
     const std::vector<uint8_t> bank = bankChunk(*synth);
     for (size_t n = 0; n < 128; ++n) {
         const std::string expected = "OstrelSynth #" + std::to_string(n + 1);
@@ -31,16 +31,45 @@ TEST(BankLayout, FreshBankNamesEveryRecordAndHoldsUnitVolume) {
     EXPECT_EQ(std::memcmp(bank.data() + 64, unitVolume, 4), 0);
 }
 
-TEST(BankLayout, ProgramChunkIsTheCurrentRecordInPlace) {
+// Tag "OsSt", version 1, current program, MIDI channel: 32-bit little-endian.
+TEST(BankLayout, TrailerHoldsTheCurrentProgramAndChannel) {
     auto synth = makeSynth();
-    void* bank = nullptr;
-    void* program = nullptr;
-    synth->getChunk(&bank, false);
-    EXPECT_EQ(synth->getChunk(&program, true), (VstInt32)kRecord);
-    EXPECT_EQ(program, bank);
+    const uint8_t fresh[16] = {'O', 's', 'S', 't', 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> bank = bankChunk(*synth);
+    EXPECT_EQ(std::vector<uint8_t>(bank.begin() + kBank, bank.end()), std::vector<uint8_t>(fresh, fresh + 16));
+    synth->setProgram(127);
+    synth->setParameter(0, 1.0f);
+    bank = bankChunk(*synth);
+    const uint8_t edited[16] = {'O', 's', 'S', 't', 1, 0, 0, 0, 127, 0, 0, 0, 15, 0, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(bank.begin() + kBank, bank.end()), std::vector<uint8_t>(edited, edited + 16));
+}
+
+// The chunk answered is a copy: later edits do not reach it, the next call
+// shows them.
+TEST(BankLayout, ChunksAreSnapshotsUntilTheNextCall) {
+    auto synth = makeSynth();
     synth->setProgram(5);
-    EXPECT_EQ(synth->getChunk(&program, true), (VstInt32)kRecord);
-    EXPECT_EQ(program, static_cast<uint8_t*>(bank) + 5 * kRecord);
+    void* data = nullptr;
+    ASSERT_EQ(synth->getChunk(&data, true), (VstInt32)kRecord);
+    const auto* program = static_cast<const uint8_t*>(data);
+    const std::vector<uint8_t> saved(program, program + kRecord);
+    const std::vector<uint8_t> records = bankRecords(*synth);
+    EXPECT_EQ(saved, std::vector<uint8_t>(records.begin() + 5 * kRecord, records.begin() + 6 * kRecord));
+    synth->getChunk(&data, true);
+    program = static_cast<const uint8_t*>(data);
+    synth->setParameter(1, 0.9f);
+    char name[] = "Renamed";
+    synth->setProgramName(name);
+    EXPECT_EQ(std::vector<uint8_t>(program, program + kRecord), saved);
+
+    ASSERT_EQ(synth->getChunk(&data, false), (VstInt32)(kBank + 16));
+    const auto* bank = static_cast<const uint8_t*>(data);
+    const std::vector<uint8_t> savedBank(bank, bank + kBank + 16);
+    synth->setParameter(7, 0.1f);
+    synth->setProgram(6);
+    synth->setParameter(0, 0.5f);
+    EXPECT_EQ(std::vector<uint8_t>(bank, bank + kBank + 16), savedBank);
+    EXPECT_NE(bankChunk(*synth), savedBank);
 }
 
 enum class Kind { Float, Int, Flag };
@@ -217,10 +246,11 @@ TEST(BankLayout, TableCoversEveryProgramParameterOnce) {
 
 TEST(BankLayout, ChannelIsNotStoredInAnyProgram) {
     auto synth = makeSynth();
-    const std::vector<uint8_t> before = bankChunk(*synth);
+    const std::vector<uint8_t> before = bankRecords(*synth);
     synth->setParameter(0, 1.0f);
     EXPECT_EQ(synth->getMidiChannel(), 15);
-    EXPECT_EQ(bankChunk(*synth), before);
+    EXPECT_EQ(bankRecords(*synth), before);
+    EXPECT_EQ(intAt(bankChunk(*synth), kBank + 12), 15) << "the trailer carries it";
 }
 
 }  // namespace

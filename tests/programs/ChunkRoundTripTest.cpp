@@ -66,15 +66,8 @@ TEST(ChunkRoundTrip, BankFromAnotherInstanceSoundsTheSame) {
     EXPECT_EQ(b->setChunk(const_cast<uint8_t*>(bank.data()), (VstInt32)bank.size(), false), (VstInt32)bank.size());
     EXPECT_EQ(b->getProgram(), 3);
     expectSameParameters(*a, *b);
-    // The current program went through the parameter path (scaled floats may
-    // move by a rounding step); every other program is the bytes restored.
-    const std::vector<uint8_t> restored = bankChunk(*b);
-    for (size_t n = 0; n < 128; ++n) {
-        if (n != 3) {
-            EXPECT_EQ(std::memcmp(restored.data() + n * kRecord, bank.data() + n * kRecord, kRecord), 0)
-                << "program " << n;
-        }
-    }
+    // Every program, the current one too, is the bytes restored.
+    EXPECT_EQ(bankChunk(*b), bank);
 
     const std::vector<float> ra = playNote(*a);
     const std::vector<float> rb = playNote(*b);
@@ -122,25 +115,30 @@ TEST(ChunkRoundTrip, RestoreDoesNotReportAutomation) {
     EXPECT_EQ(automateCalls(), before);
 }
 
-// The channel belongs to no program: a restore neither saves nor changes it.
-TEST(ChunkRoundTrip, RestoreKeepsTheChannel) {
+// The channel belongs to no program: the bank's trailer carries it, the plain
+// form of the records alone and a program chunk leave it as it is.
+TEST(ChunkRoundTrip, OnlyTheTrailerCarriesTheChannel) {
     auto a = makeSynth();
     a->setParameter(0, 1.0f);
-    const std::vector<uint8_t> bank = bankChunk(*a);
+    const std::vector<uint8_t> records = bankRecords(*a);
     auto b = makeSynth();
-    b->setChunk(const_cast<uint8_t*>(bank.data()), (VstInt32)bank.size(), false);
+    b->setChunk(const_cast<uint8_t*>(records.data()), (VstInt32)records.size(), false);
     EXPECT_EQ(b->getMidiChannel(), 0);
     b->setParameter(0, 4.0f / 15.0f);
-    b->setChunk(const_cast<uint8_t*>(bank.data()), (VstInt32)bank.size(), false);
+    b->setChunk(const_cast<uint8_t*>(records.data()), (VstInt32)records.size(), false);
     EXPECT_EQ(b->getMidiChannel(), 4);
     std::vector<uint8_t> program = programChunk(*a);
     b->setChunk(program.data(), (VstInt32)kRecord, true);
     EXPECT_EQ(b->getMidiChannel(), 4);
+    std::vector<uint8_t> bank = bankChunk(*a);
+    b->setChunk(bank.data(), (VstInt32)bank.size(), false);
+    EXPECT_EQ(b->getMidiChannel(), 15);
 }
 
 // The cutoff's flooring in both directions: a value set from 0.013 reads back
-// as 0.012 and a restore stores that lower step.
-TEST(ChunkRoundTrip, CutoffComesBackOneStepLower) {
+// as 0.012, yet a restore keeps the stored step, and so does a host setting
+// back the value it read.
+TEST(ChunkRoundTrip, CutoffComesBackExactly) {
     const float nyquist = 22050.0f;
     const float stored = std::floor(0.013f * 1000.0f) / 1000.0f * nyquist;
     float readBack = stored / nyquist;
@@ -148,8 +146,6 @@ TEST(ChunkRoundTrip, CutoffComesBackOneStepLower) {
     readBack = std::floor(readBack);
     readBack = readBack / 1000.0f;
     ASSERT_EQ(readBack, 12.0f / 1000.0f);
-    const float restored = std::floor(readBack * 1000.0f) / 1000.0f * nyquist;
-
     auto a = makeSynth();
     a->setParameter(7, 0.013f);
     const std::vector<uint8_t> program = programChunk(*a);
@@ -159,10 +155,17 @@ TEST(ChunkRoundTrip, CutoffComesBackOneStepLower) {
     auto b = makeSynth();
     b->setChunk(const_cast<uint8_t*>(program.data()), (VstInt32)kRecord, true);
     EXPECT_EQ(b->getParameter(7), readBack);
-    EXPECT_EQ(floatAt(programChunk(*b), 80), restored);
-    EXPECT_EQ(restored, 12.0f / 1000.0f * nyquist);  // one step of nyquist/1000 lower
+    EXPECT_EQ(floatAt(programChunk(*b), 80), stored);
     b->syncEngine();
-    EXPECT_EQ(b->engine().params.cutoff, restored);
+    EXPECT_EQ(b->engine().params.cutoff, stored);
+    EXPECT_EQ(b->engine().cutoffRamp.step, 0.0f) << "nothing ramps after a restore";
+    b->setParameter(7, b->getParameter(7));
+    EXPECT_EQ(floatAt(programChunk(*b), 80), stored);
+    b->setParameter(7, 0.012f);
+    EXPECT_EQ(floatAt(programChunk(*b), 80), stored);
+    // A value that is not the one read back still takes the steps.
+    b->setParameter(7, 0.0125f);
+    EXPECT_EQ(floatAt(programChunk(*b), 80), 12.0f / 1000.0f * nyquist);
 }
 
 struct ModeCase {
@@ -173,7 +176,10 @@ struct ModeCase {
 
 class RestoredFilterMode : public ::testing::TestWithParam<ModeCase> {};
 
-TEST_P(RestoredFilterMode, ModeTheTypeDoesNotAcceptComesBackAsLow) {
+// A stored mode 0..3 is kept whatever the type (a type without modes keeps
+// the mode for the next type that has them); only a mode outside 0..3 takes
+// the parameter path.
+TEST_P(RestoredFilterMode, ModeInRangeIsKept) {
     const ModeCase& c = GetParam();
     std::vector<uint8_t> program = programChunk(*makeSynth());
     putInt(program, 88, c.type);
@@ -187,9 +193,10 @@ TEST_P(RestoredFilterMode, ModeTheTypeDoesNotAcceptComesBackAsLow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, RestoredFilterMode,
-                         ::testing::Values(ModeCase{0, 2, 0}, ModeCase{1, 2, 2}, ModeCase{1, 7, 3}, ModeCase{2, 1, 0},
-                                           ModeCase{3, 3, 3}, ModeCase{4, 1, 1}, ModeCase{5, 1, 0}, ModeCase{6, 2, 2},
-                                           ModeCase{7, 3, 0}));
+                         ::testing::Values(ModeCase{0, 2, 2}, ModeCase{1, 2, 2}, ModeCase{1, 7, 3}, ModeCase{2, 1, 1},
+                                           ModeCase{3, 3, 3}, ModeCase{4, 1, 1}, ModeCase{5, 1, 1}, ModeCase{6, 2, 2},
+                                           ModeCase{7, 3, 3}, ModeCase{2, 9, 0}, ModeCase{4, -1, 0},
+                                           ModeCase{6, 5, 3}));
 
 TEST(Programs, EditSurvivesSwitchingAwayAndBack) {
     auto s = makeSynth();

@@ -37,6 +37,20 @@ std::vector<uint8_t> validBankFile() {
     return writeBankFile(5, chunk.data(), chunk.size());
 }
 
+// A bank as the plug-in saves it: records, then the trailer with program 9
+// and MIDI channel 4 (channel 5 as users count).
+std::vector<uint8_t> stateChunk() {
+    std::vector<uint8_t> chunk = patternChunk(54784);
+    const uint8_t trailer[16] = {'O', 's', 'S', 't', 1, 0, 0, 0, 9, 0, 0, 0, 4, 0, 0, 0};
+    chunk.insert(chunk.end(), trailer, trailer + 16);
+    return chunk;
+}
+
+std::vector<uint8_t> validStateBankFile() {
+    const std::vector<uint8_t> chunk = stateChunk();
+    return writeBankFile(9, chunk.data(), chunk.size());
+}
+
 TEST(PresetFile, ProgramFileBytes) {
     const std::vector<uint8_t> file = validProgramFile();
     ASSERT_EQ(file.size(), 488u);
@@ -84,6 +98,27 @@ TEST(PresetFile, ReadsWhatItWrites) {
     EXPECT_EQ(writeBankFile(b.value.currentProgram, b.value.chunk.data(), b.value.chunk.size()), bankFile);
 }
 
+TEST(PresetFile, BankWithTrailerIsReadAndWrittenAsItIs) {
+    const std::vector<uint8_t> file = validStateBankFile();
+    ASSERT_EQ(file.size(), 54960u);
+    std::vector<uint8_t> sizes(file.begin() + 4, file.begin() + 8);
+    EXPECT_EQ(sizes, (std::vector<uint8_t>{0x00, 0x00, 0xD6, 0xA8})) << "byteSize 54952";
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 156, file.begin() + 160),
+              (std::vector<uint8_t>{0x00, 0x00, 0xD6, 0x10}))
+        << "chunk size 54800";
+    const ReadResult<BankFile> b = readBankFile(file.data(), file.size());
+    ASSERT_TRUE(b.ok()) << b.error;
+    EXPECT_EQ(b.value.chunk, stateChunk());
+    ASSERT_TRUE(hasBankTrailer(b.value));
+    EXPECT_EQ(bankTrailer(b.value).currentProgram, 9);
+    EXPECT_EQ(bankTrailer(b.value).midiChannel, 4);
+    EXPECT_EQ(writeBankFile(b.value.currentProgram, b.value.chunk.data(), b.value.chunk.size()), file);
+
+    const ReadResult<BankFile> plain = readBankFile(validBankFile().data(), 54944);
+    ASSERT_TRUE(plain.ok());
+    EXPECT_FALSE(hasBankTrailer(plain.value));
+}
+
 TEST(PresetFile, ProgramNameIsCutToKeepItsTerminator) {
     const std::vector<uint8_t> chunk = patternChunk(428);
     const std::vector<uint8_t> file = writeProgramFile(std::string(40, 'x'), chunk.data(), chunk.size());
@@ -120,6 +155,10 @@ TEST(PresetFile, WritersRefuseWrongChunks) {
     EXPECT_THROW(writeProgramFile("x", chunk.data(), 427), std::invalid_argument);
     EXPECT_THROW(writeBankFile(0, chunk.data(), 428), std::invalid_argument);
     EXPECT_THROW(writeBankFile(128, chunk.data(), 54784), std::invalid_argument);
+    std::vector<uint8_t> foreign = stateChunk();
+    foreign[54784] = 'X';
+    EXPECT_THROW(writeBankFile(0, foreign.data(), foreign.size()), std::invalid_argument);
+    EXPECT_THROW(writeBankFile(0, stateChunk().data(), 54799), std::invalid_argument);
 }
 
 struct Refusal {
@@ -194,9 +233,19 @@ const Refusal kRefusals[] = {
     {"program chunk of a bank's size", false, [](auto& f) { resizeChunk(f, 56, 54784); },
      "program chunk must be 428 bytes (this one has 54784)"},
     {"bank chunk of a program's size", true, [](auto& f) { resizeChunk(f, 156, 428); },
-     "bank chunk must be 54784 bytes (this one has 428)"},
+     "bank chunk must be 54784 or 54800 bytes (this one has 428)"},
     {"empty bank chunk", true, [](auto& f) { resizeChunk(f, 156, 0); },
-     "bank chunk must be 54784 bytes (this one has 0)"},
+     "bank chunk must be 54784 or 54800 bytes (this one has 0)"},
+    {"bank chunk one past the trailer", true, [](auto& f) { resizeChunk(f, 156, 54801); },
+     "bank chunk must be 54784 or 54800 bytes (this one has 54801)"},
+    {"bank chunk with a foreign trailer", true, [](auto& f) { resizeChunk(f, 156, 54800); },
+     "bank chunk of 54800 bytes ends in an unknown trailer (not tag 'OsSt', version 1)"},
+    {"bank chunk with a later trailer version", true,
+     [](auto& f) {
+         f = validStateBankFile();
+         f[160 + 54784 + 4] = 2;
+     },
+     "bank chunk of 54800 bytes ends in an unknown trailer (not tag 'OsSt', version 1)"},
 };
 
 class PresetRefusal : public ::testing::TestWithParam<Refusal> {};

@@ -93,11 +93,51 @@ TEST_F(PresetTool, BuildWritesTheBankChunkOfTheSource) {
     // for byte, the current one through the parameter path.
     auto s = makeSynth();
     EXPECT_EQ(s->setChunk(const_cast<uint8_t*>(bank.value.chunk.data()), 54784, false), 54784);
-    const std::vector<uint8_t> restored = bankChunk(*s);
+    const std::vector<uint8_t> restored = bankRecords(*s);
+    ASSERT_EQ(restored.size(), bank.value.chunk.size()) << "build writes the plain form";
     EXPECT_TRUE(std::equal(restored.begin() + 428, restored.end(), bank.value.chunk.begin() + 428));
     EXPECT_EQ(s->getParameter(5), 0.5f);
     EXPECT_EQ(s->getParameter(6), 0.25f);
     EXPECT_EQ(s->getParameter(7), 0.5f);
+}
+
+// Banks with the trailer: written by build and join when asked for a state,
+// saved by the plug-in itself; every command reads them.
+TEST_F(PresetTool, BanksWithTheTrailerAreWrittenAndRead) {
+    buildExampleBank();
+    ASSERT_EQ(run({"build", "--program", "2", "--channel", "5", path("bank.json"), path("state.fxb")}), kExitOk)
+        << err.str();
+    std::vector<uint8_t> file = read(path("state.fxb"));
+    const ReadResult<BankFile> built = readBankFile(file.data(), file.size());
+    ASSERT_TRUE(built.ok()) << built.error;
+    ASSERT_TRUE(hasBankTrailer(built.value));
+    EXPECT_EQ(built.value.currentProgram, 2);
+    EXPECT_EQ(bankTrailer(built.value).currentProgram, 2);
+    EXPECT_EQ(bankTrailer(built.value).midiChannel, 4);
+    const std::vector<uint8_t> plain = read(path("bank.fxb"));
+    EXPECT_TRUE(std::equal(plain.begin() + 160, plain.end(), file.begin() + 160)) << "the same records";
+    auto s = makeSynth();
+    ASSERT_EQ(s->setChunk(const_cast<uint8_t*>(built.value.chunk.data()), 54800, false), 54800);
+    EXPECT_EQ(s->getProgram(), 2);
+    EXPECT_EQ(s->getMidiChannel(), 4);
+    EXPECT_EQ(programName(*s), "Lead/Solo");
+
+    // What a host saves from the plug-in: program 2 and channel 5 again.
+    write(path("saved.fxb"), writeBankFile(2, bankChunk(*s).data(), 54800));
+    ASSERT_EQ(run({"list", path("saved.fxb")}), kExitOk) << err.str();
+    EXPECT_EQ(out.str().substr(0, out.str().find("\n  0  ")),
+              "bank, current program 2\nsaved with program 2, MIDI channel 5");
+    ASSERT_EQ(run({"extract", path("saved.fxb"), "2", path("lead.fxp")}), kExitOk) << err.str();
+    file = read(path("lead.fxp"));
+    EXPECT_EQ(readProgramFile(file.data(), file.size()).value.name, "Lead/Solo");
+    ASSERT_EQ(run({"split", path("saved.fxb"), path("programs")}), kExitOk) << err.str();
+    EXPECT_TRUE(fs::exists(path("programs/002-Lead_Solo.fxp")));
+    ASSERT_EQ(run({"join", "--channel", "16", path("joined.fxb"), path("lead.fxp")}), kExitOk) << err.str();
+    file = read(path("joined.fxb"));
+    const ReadResult<BankFile> joined = readBankFile(file.data(), file.size());
+    ASSERT_TRUE(joined.ok()) << joined.error;
+    EXPECT_EQ(bankTrailer(joined.value).currentProgram, 0);
+    EXPECT_EQ(bankTrailer(joined.value).midiChannel, 15);
 }
 
 TEST_F(PresetTool, ListsABank) {
@@ -179,7 +219,7 @@ TEST_F(PresetTool, JoinFillsTheRestWithInitialPrograms) {
     const std::vector<uint8_t> file = read(path("out.fxb"));
     const ReadResult<BankFile> bank = readBankFile(file.data(), file.size());
     ASSERT_TRUE(bank.ok());
-    std::vector<uint8_t> expected = bankChunk(*makeSynth());
+    std::vector<uint8_t> expected = bankRecords(*makeSynth());
     const std::vector<uint8_t> bass = read(path("bass.fxp"));
     std::copy(bass.begin() + 60, bass.end(), expected.begin());
     std::copy(bass.begin() + 60, bass.end(), expected.begin() + 428);
@@ -249,6 +289,16 @@ TEST_F(PresetTool, RefusesBadCommandLinesAndWritesNothing) {
     writeText(path("bad.json"), "[\n  {\"name\": \"x\",\n   \"params\": {\"Q\": 2}}\n]\n");
     expectRefused({"build", path("bad.json"), path("bank.fxb")}, path("bank.fxb"), 1,
                   "ostrel-preset: " + path("bad.json") + ": line 3: 'Q': host values run from 0 to 1");
+    expectRefused({"build", "--channel", "0", path("bank.json"), path("new.fxb")}, path("new.fxb"), 2,
+                  "ostrel-preset: build: MIDI channel must be 1..16, not '0'");
+    expectRefused({"build", "--channel", "17", path("bank.json"), path("new.fxb")}, path("new.fxb"), 2,
+                  "ostrel-preset: build: MIDI channel must be 1..16, not '17'");
+    expectRefused({"join", "--program", "128", path("new.fxb"), path("good.fxp")}, path("new.fxb"), 2,
+                  "ostrel-preset: join: program number must be 0..127, not '128'");
+    expectRefused({"join", "--program", "1", "--program", "2", path("new.fxb"), path("good.fxp")}, path("new.fxb"), 2,
+                  "ostrel-preset: join: --program given twice");
+    expectRefused({"build", path("bank.json"), path("new.fxb"), "--channel"}, path("new.fxb"), 2,
+                  "ostrel-preset: build: --channel needs a number");
     std::vector<std::string> tooMany = {"join", path("big.fxb")};
     for (int n = 0; n < 129; ++n) tooMany.push_back(path("good.fxp"));
     expectRefused(tooMany, path("big.fxb"), 2,
@@ -260,7 +310,7 @@ TEST_F(PresetTool, RefusesOversizedInputsWithoutReadingThemWhole) {
     write(path("huge.fxb"), huge);
     expectRefused(
         {"list", path("huge.fxb")}, path("x"), 1,
-        "ostrel-preset: " + path("huge.fxb") + ": file is larger than 54944 bytes, too large to be a preset file");
+        "ostrel-preset: " + path("huge.fxb") + ": file is larger than 54960 bytes, too large to be a preset file");
 }
 
 }  // namespace

@@ -46,14 +46,16 @@ TEST(ProgramChange, ProgramChangeActsAtItsSample) {
     s->setParameter(3, 0.75f);
     s->setProgram(0);
     render(*s, 64);
-    // Offsets count within the block: one not reached by the end of a block
-    // waits for the same offset in the next.
+    // Offsets count within the block: a change due at the block's length, or
+    // beyond its end, acts after the block's last sample, before the next block.
     sendMidi(*s, {{0xC0, 7, 0, 100}});
+    render(*s, 100, 100);
+    EXPECT_EQ(s->getProgram(), 7);
+    sendMidi(*s, {{0xC0, 0, 0, 100}, {0xC0, 7, 0, 0}});
     render(*s, 64, 64);
     EXPECT_EQ(s->getProgram(), 0);
-    render(*s, 99, 99);
-    EXPECT_EQ(s->getProgram(), 0);
-    render(*s, 100, 100);
+    EXPECT_EQ(s->engine().midiQueue->size(), 1);  // the next change waits behind it
+    render(*s, 1, 1);
     EXPECT_EQ(s->getProgram(), 7);
 }
 

@@ -33,6 +33,12 @@ std::unique_ptr<COstrelSynth> makeSynth() { return std::make_unique<COstrelSynth
 std::vector<uint8_t> bankChunk(COstrelSynth& synth) { return copyChunk(synth, false); }
 std::vector<uint8_t> programChunk(COstrelSynth& synth) { return copyChunk(synth, true); }
 
+std::vector<uint8_t> bankRecords(COstrelSynth& synth) {
+    std::vector<uint8_t> bytes = copyChunk(synth, false);
+    bytes.resize(ostrel::kBankChunkSize);
+    return bytes;
+}
+
 void sendMidi(COstrelSynth& synth, const std::vector<Midi>& events) {
     std::vector<VstMidiEvent> midi(events.size());
     // VstEvents declares two pointers; the host allocates as many as it needs.

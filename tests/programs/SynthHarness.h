@@ -17,7 +17,10 @@ int automateCalls();
 
 std::unique_ptr<COstrelSynth> makeSynth();
 
+// The bank chunk as getChunk answers it (records and trailer), and its
+// records alone (the plain form).
 std::vector<uint8_t> bankChunk(COstrelSynth& synth);
+std::vector<uint8_t> bankRecords(COstrelSynth& synth);
 std::vector<uint8_t> programChunk(COstrelSynth& synth);
 
 struct Midi {

@@ -17,6 +17,8 @@ import glob
 import math
 import operator
 import os
+import base64
+import re
 import struct
 import sys
 import xml.etree.ElementTree as ElementTree
@@ -287,6 +289,98 @@ def check_render(args):
     return report.finish()
 
 
+# ---------------------------------------------------------------- saved state
+
+RECORD = 428
+RECORDS = 128 * RECORD
+TRAILER_TAG = b"OsSt"
+CHUNK_RE = re.compile(r'<chunk program="(-?\d+)">([^<]*)</chunk>')
+
+
+def session_chunk(path):
+    """The plug-in's chunk and the program Ardour noted, from a session file."""
+    with open(path) as f:
+        found = CHUNK_RE.findall(f.read())
+    if len(found) != 1:
+        return None, None
+    return int(found[0][0]), base64.b64decode(found[0][1])
+
+
+def trailer(chunk):
+    if len(chunk) != RECORDS + 16 or chunk[RECORDS:RECORDS + 4] != TRAILER_TAG:
+        return None
+    version, program, channel = struct.unpack("<Iii", chunk[RECORDS + 4:])
+    return version, program, channel
+
+
+def factory_records(fxb):
+    with open(fxb, "rb") as f:
+        data = f.read()
+    size = struct.unpack(">i", data[156:160])[0]
+    return data[160:160 + RECORDS] if size in (RECORDS, RECORDS + 16) else b""
+
+
+def program_names(records):
+    return [records[n * RECORD:n * RECORD + 24].split(b"\0")[0].decode("latin-1") for n in range(128)]
+
+
+def check_state(args):
+    report = Report("state", args.reason_file)
+    saved_program, saved = session_chunk(args.saved)
+    reopened_program, reopened = session_chunk(args.reopened)
+    if saved is None or reopened is None:
+        return report.abort("chunk", "each session file must hold exactly one chunk of the plug-in")
+    report.check("saved chunk", len(saved) == RECORDS + 16, f"{len(saved)} bytes, records and trailer")
+    report.check("saved trailer", trailer(saved) == (1, 5, 4),
+                 f"version, program, channel {trailer(saved)}, expected (1, 5, 4)")
+    report.check("saved program", saved_program == 5, f"the host noted program {saved_program}")
+    volume = struct.unpack("<f", saved[5 * RECORD + 64:5 * RECORD + 68])[0]
+    report.check("saved edit", abs(volume - 1.5) < 1e-5, f"program 5 volume {volume}, set to 1.5")
+    report.check("reopened chunk", reopened == saved,
+                 "the reopened session answers the saved bytes" if reopened == saved else
+                 f"differs from byte {next(i for i in range(min(len(saved), len(reopened))) if saved[i] != reopened[i]) if len(saved) == len(reopened) else 'length'}")
+    report.check("reopened program", reopened_program == 5, f"the host noted program {reopened_program}")
+    return report.finish()
+
+
+def put_factory(args):
+    """Replaces the session's chunk with the factory bank's records and a trailer."""
+    records = factory_records(args.fxb)
+    if len(records) != RECORDS:
+        print(f"put-factory: {args.fxb} holds no bank chunk", file=sys.stderr)
+        return 1
+    chunk = records + TRAILER_TAG + struct.pack("<Iii", 1, args.program, args.channel)
+    with open(args.session) as f:
+        text = f.read()
+    text, count = CHUNK_RE.subn(f'<chunk program="{args.program}">' + base64.b64encode(chunk).decode() + "</chunk>",
+                                text)
+    if count != 1:
+        print(f"put-factory: {args.session} holds {count} chunks", file=sys.stderr)
+        return 1
+    with open(args.session, "w") as f:
+        f.write(text)
+    return 0
+
+
+def check_names(args):
+    report = Report("factory", args.reason_file)
+    expected = program_names(factory_records(args.fxb))
+    shown = {}
+    with open(args.log) as f:
+        for line in f:
+            m = re.match(r"state: name (\d+) (.*)$", line.rstrip("\n"))
+            if m:
+                shown[int(m.group(1))] = m.group(2)
+    wrong = [n for n in range(128) if shown.get(n) != expected[n]]
+    report.check("program names", not wrong,
+                 "the host lists the 128 factory names" if not wrong else
+                 f"{len(wrong)} differ, first program {wrong[0]}: '{shown.get(wrong[0])}' instead of '{expected[wrong[0]]}'")
+    _, chunk = session_chunk(args.session)
+    report.check("factory program kept", chunk is not None and trailer(chunk) == (1, args.program, args.channel),
+                 f"trailer {trailer(chunk) if chunk else None}")
+    return report.finish()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--reason-file", help="where to write the first failure, one line")
@@ -300,8 +394,24 @@ def main():
     render.add_argument("--start", type=float, required=True, help="first Note On, seconds")
     render.add_argument("--step", type=float, required=True, help="seconds from one note to the next")
     render.add_argument("--notes", required=True, help="comma-separated MIDI notes")
+    state = commands.add_parser("state", help="compare the chunks of a saved and a reopened session")
+    state.add_argument("saved")
+    state.add_argument("reopened")
+    factory = commands.add_parser("put-factory", help="give a session the factory bank as its chunk")
+    factory.add_argument("session")
+    factory.add_argument("fxb")
+    factory.add_argument("--program", type=int, required=True)
+    factory.add_argument("--channel", type=int, required=True)
+    names = commands.add_parser("names", help="check the program names the host read")
+    names.add_argument("log")
+    names.add_argument("fxb")
+    names.add_argument("session")
+    names.add_argument("--program", type=int, required=True)
+    names.add_argument("--channel", type=int, required=True)
     args = parser.parse_args()
-    return check_cache(args) if args.command == "v2i" else check_render(args)
+    commands = {"v2i": check_cache, "wav": check_render, "state": check_state, "put-factory": put_factory,
+                "names": check_names}
+    return commands[args.command](args)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Real third-party host test: Debian's Ardour 7 scans the plug-in, then a
 # headless session plays a three-note phrase through it and exports the master
-# bus; analyse.py measures pitch, spacing and level from that WAV.
+# bus; analyse.py measures pitch, spacing and level from that WAV. Then the
+# plug-in's state goes through the host's session files: saved on program 5
+# and channel 5, reopened, and loaded with the factory bank as its chunk.
 #
 #   tests/realhost/run-ardour.sh PLUGIN.so
 #
@@ -174,6 +176,40 @@ session_report 0
 
 if ! python3 "$here/analyse.py" --reason-file "$reason_file" wav "$wav" --rate $rate --start $phrase_start \
     --step $phrase_step --notes "$phrase_notes"; then
+    fail "$(cat "$reason_file")"
+fi
+
+# ---------------------------------------------------------------- state
+# The host's save can crash now and then, with any plug-in: each run is tried
+# up to three times before it counts as a failure.
+factory_bank="$here/../../resources/factory.fxb"
+state_dir="$work/state-session"
+run_state() {
+    local mode=$1 attempt
+    for attempt in 1 2 3; do
+        OSTREL_STATE_MODE=$mode OSTREL_STATE_DIR="$state_dir" OSTREL_PLUGIN_NAME=OstrelSynth \
+        OSTREL_UNIQUE_ID=$((0x507A6C6B)) \
+            timeout 180 "$ardour_lua" "$here/state.lua" </dev/null >"$work/state-$mode.log" 2>&1
+        grep -q '^state: saved' "$work/state-$mode.log" && return 0
+        grep -q '^state: FAIL' "$work/state-$mode.log" && break
+        [ "$mode" = save ] && rm -rf "$state_dir"
+    done
+    sed 's/^/  | /' "$work/state-$mode.log" | grep -v 'Butler' | tail -n 20
+    echo "state: 0 passed, 1 failed"
+    fail "state: the $mode run did not save: $(grep -m1 '^state: FAIL' "$work/state-$mode.log" || echo "status $?")"
+}
+echo "state: $ardour_lua state.lua (save on program 5, reopen, factory bank)"
+run_state save
+cp "$state_dir/state.ardour" "$work/saved.ardour"
+run_state reopen
+if ! python3 "$here/analyse.py" --reason-file "$reason_file" state "$work/saved.ardour" "$state_dir/state.ardour"; then
+    fail "$(cat "$reason_file")"
+fi
+python3 "$here/analyse.py" put-factory "$state_dir/state.ardour" "$factory_bank" --program 5 --channel 4 ||
+    fail "factory: cannot give the session the factory bank"
+run_state names
+if ! python3 "$here/analyse.py" --reason-file "$reason_file" names "$work/state-names.log" "$factory_bank" \
+    "$state_dir/state.ardour" --program 5 --channel 4; then
     fail "$(cat "$reason_file")"
 fi
 finish

@@ -46,6 +46,9 @@ void wrongChunkSizesRefused(const Options&);
 // ProgramCases.cpp
 void programChangesWhileSounding(const Options&);
 
+// EventCases.cpp
+void lateEventsNeverDeafen(const Options&);
+
 // ChunkTools.cpp: the cross-binary helpers behind --dump-chunk and
 // --render-with-chunk; both answer a process exit code.
 int dumpChunk(const Options&, const char* file);

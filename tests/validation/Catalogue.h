@@ -9,7 +9,11 @@ namespace ostrel::validate {
 constexpr int kParameterCount = 94;
 constexpr int kProgramCount = 128;
 constexpr int kProgramChunkBytes = 428;
-constexpr int kBankChunkBytes = kProgramCount * kProgramChunkBytes;
+constexpr int kBankChunkBytes = kProgramCount * kProgramChunkBytes;  // the records alone
+// The bank chunk as the plug-in saves it: the records, then tag "OsSt",
+// version 1, current program and MIDI channel (32-bit little-endian each).
+constexpr int kBankTrailerBytes = 16;
+constexpr int kBankStateChunkBytes = kBankChunkBytes + kBankTrailerBytes;
 
 const char* expectedParameterName(int index);
 const char* expectedParameterLabel(int index);

@@ -39,7 +39,7 @@ int dumpChunk(const Options& options, const char* file) {
         synth.start(44100.0f);
         editedBank(synth, kCrossBinarySeed);
         const std::vector<uint8_t> bank = synth.chunk(false);
-        check(bank.size() == (size_t)kBankChunkBytes, "the bank chunk has ", bank.size(), " bytes");
+        check(bank.size() == (size_t)kBankStateChunkBytes, "the bank chunk has ", bank.size(), " bytes");
         check(writeFile(file, bank.data(), bank.size()), "cannot write ", file);
     } catch (const CaseFailure& f) {
         std::fprintf(stderr, "--dump-chunk: %s\n", f.reason.c_str());
@@ -51,12 +51,12 @@ int dumpChunk(const Options& options, const char* file) {
 int renderWithChunk(const Options& options, const char* chunkFile, const char* outFile) {
     try {
         const std::vector<uint8_t> bank = readFile(chunkFile);
-        check(bank.size() == (size_t)kBankChunkBytes, chunkFile, " holds ", bank.size(), " bytes, not a bank");
+        check(bank.size() == (size_t)kBankStateChunkBytes, chunkFile, " holds ", bank.size(), " bytes, not a bank");
         Instance synth(sharedLibrary(options));
         synth.start(44100.0f);
-        check(synth.restore(bank, false) == kBankChunkBytes, "the bank restore was refused");
-        // Program 0 as restored, then the host selects program 5, then a MIDI
-        // program change selects 77 and the score plays on.
+        check(synth.restore(bank, false) == kBankStateChunkBytes, "the bank restore was refused");
+        // The program the bank was saved on, then the host selects program 0,
+        // then a MIDI program change selects 77 and the score plays on.
         const Score score = boundaryScore(kSegmentFrames);
         std::vector<float> interleaved;
         auto append = [&](const Stereo& s) {
@@ -66,7 +66,7 @@ int renderWithChunk(const Options& options, const char* chunkFile, const char* o
             }
         };
         append(synth.play(score, kSegmentFrames));
-        synth.setProgram(5);
+        synth.setProgram(0);
         append(synth.play(score, kSegmentFrames));
         synth.send({{0, 0xC0, 77, 0}});
         append(synth.play(score, kSegmentFrames));

@@ -101,8 +101,8 @@ void callsBeforeResume(const Options& options) {
         busyPatch(synth, 0, 0, false);
         check(std::abs(synth.getParameter(7) - 0.35f) < 0.002f, what, ": cutoff reads ", synth.getParameter(7));
         const std::vector<uint8_t> bank = synth.chunk(false);
-        check(bank.size() == (size_t)kBankChunkBytes, what, ": bank chunk of ", bank.size(), " bytes");
-        check(other.restore(bank, false) == kBankChunkBytes, what, ": bank restore refused");
+        check(bank.size() == (size_t)kBankStateChunkBytes, what, ": bank chunk of ", bank.size(), " bytes");
+        check(other.restore(bank, false) == kBankStateChunkBytes, what, ": bank restore refused");
         const std::vector<uint8_t> program = synth.chunk(true);
         check(program.size() == (size_t)kProgramChunkBytes, what, ": program chunk of ", program.size(), " bytes");
         check(synth.restore(program, true) == kProgramChunkBytes, what, ": program restore refused");

@@ -45,6 +45,7 @@ const std::vector<Case> kCases = {
     {"state.renders-match-after-restore", rendersMatchAfterRestore},
     {"state.wrong-chunk-sizes-refused", wrongChunkSizesRefused},
     {"programs.changes-while-sounding", programChangesWhileSounding},
+    {"events.late-offsets-never-deafen", lateEventsNeverDeafen},
 };
 
 int usage() {

@@ -62,11 +62,6 @@ void editedBank(Instance& synth, uint64_t seed) {
     for (int program : {0, 5, 77, 127}) {
         synth.setProgram(program);
         randomPatch(synth, random);
-        // The restore passes the current program through the parameter path,
-        // where a cutoff on one of the steps that read back one step lower
-        // comes back lower (the programs tests show that loss); the program a
-        // restoring instance sits on gets a cutoff that reads back exactly.
-        if (program == 0) synth.setParameter(7, 0.5f);
         // Keep every program audible: envelope sustain up, master volume sane.
         synth.setParameter(1, 0.2f);
         synth.setParameter(37, 0.8f);

@@ -1,6 +1,6 @@
 // The host's saved state: bank and program chunks, restored into another
-// instance, give the same bytes and the same sound; chunks of the wrong size
-// are refused without a trace.
+// instance, give the same bytes, program, channel and sound; chunks of the
+// wrong size are refused without a trace.
 #include <cstdint>
 #include <cstring>
 
@@ -48,6 +48,7 @@ std::string fieldAt(size_t offset) {
         {296, "modulation slots"},
         {424, "filterParam"},
     };
+    if (offset >= (size_t)kBankChunkBytes) return concat("trailer byte ", offset - kBankChunkBytes);
     const size_t program = offset / kProgramChunkBytes, inRecord = offset % kProgramChunkBytes;
     const char* name = "?";
     for (const auto& f : fields)
@@ -94,7 +95,10 @@ void bankChunkRoundTrip(const Options& options) {
     const Library& library = sharedLibrary(options);
     Instance fresh(library);
     const std::vector<uint8_t> initial = fresh.chunk(false);
-    check(initial.size() == (size_t)kBankChunkBytes, "a fresh bank chunk has ", initial.size(), " bytes");
+    check(initial.size() == (size_t)kBankStateChunkBytes, "a fresh bank chunk has ", initial.size(), " bytes");
+    const uint8_t freshTrailer[kBankTrailerBytes] = {'O', 's', 'S', 't', 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    check(std::memcmp(&initial[kBankChunkBytes], freshTrailer, kBankTrailerBytes) == 0,
+          "a fresh bank chunk ends in another trailer");
     for (int program = 0; program < kProgramCount; ++program) {
         const uint8_t* record = &initial[(size_t)program * kProgramChunkBytes];
         check(std::memcmp(record, "OstrelSynth #", 13) == 0, "fresh program ", program, " has another name");
@@ -106,14 +110,32 @@ void bankChunkRoundTrip(const Options& options) {
     Instance source(library), copy(library), copyOfCopy(library);
     for (Instance* s : {&source, &copy, &copyOfCopy}) s->start(44100.0f);
     editedBank(source, 99);
+    source.setParameter(0, 4.0f / 15.0f);
     const std::vector<uint8_t> bank = source.chunk(false);
-    check(copy.restore(bank, false) == kBankChunkBytes, "the bank restore was refused");
+    check(copy.restore(bank, false) == kBankStateChunkBytes, "the bank restore was refused");
     checkSameBytes(bank, copy.chunk(false), "the restored bank");
-    check(copyOfCopy.restore(copy.chunk(false), false) == kBankChunkBytes, "the second restore was refused");
+    check(copyOfCopy.restore(copy.chunk(false), false) == kBankStateChunkBytes, "the second restore was refused");
     checkSameBytes(bank, copyOfCopy.chunk(false), "the bank restored twice over");
-    // The chunk carries no program number: the restored instance stays on
-    // its own program, whose settings are now the source's.
-    check(copy.program() == 0, "the restore moved the program to ", copy.program());
+    check(copy.program() == source.program(), "the restore selected program ", copy.program(), " instead of ",
+          source.program());
+    check(copy.getParameter(0) == source.getParameter(0), "the restore left the channel at ", copy.getParameter(0));
+    // A host that sets back every value it read before saving changes nothing.
+    for (int index = 0; index < kParameterCount; ++index) copy.setParameter(index, source.getParameter(index));
+    checkSameBytes(bank, copy.chunk(false), "the bank after the host set its values again");
+
+    // The records alone, as earlier versions saved them: the restoring
+    // instance stays on its own program and channel.
+    Instance plain(library);
+    plain.start(44100.0f);
+    plain.setProgram(77);
+    const std::vector<uint8_t> records(bank.begin(), bank.begin() + kBankChunkBytes);
+    check(plain.restore(records, false) == kBankChunkBytes, "the plain bank restore was refused");
+    check(plain.program() == 77, "the plain bank moved the program to ", plain.program());
+    check(plain.getParameter(0) == 0.0f, "the plain bank moved the channel to ", plain.getParameter(0));
+    std::vector<uint8_t> expected = bank;
+    const uint8_t plainTrailer[kBankTrailerBytes] = {'O', 's', 'S', 't', 1, 0, 0, 0, 77, 0, 0, 0, 0, 0, 0, 0};
+    std::memcpy(&expected[kBankChunkBytes], plainTrailer, kBankTrailerBytes);
+    checkSameBytes(expected, plain.chunk(false), "the plain bank restored");
     for (int program : {0, 5, 77, 127}) {
         source.setProgram(program);
         copy.setProgram(program);
@@ -180,6 +202,9 @@ void wrongChunkSizesRefused(const Options& options) {
         {0, false},     {1, false},     {427, false}, {428, false},    {429, false},
         {54783, false}, {54785, false}, {-1, false},  {-54784, false}, {0, true},
         {1, true},      {427, true},    {429, true},  {54784, true},   {-428, true},
+        {54799, false}, {54801, false}, {54800, true},
+        // The size of a bank with its trailer, but the junk is no trailer of ours.
+        {54800, false},
     };
     for (const auto& a : attempts) {
         const std::string what = concat(a.preset ? "program" : "bank", " chunk of ", a.size, " bytes");

@@ -58,6 +58,7 @@ struct Expectation {
     int32_t count;      // numParams or numPrograms
     const char* countName;
     size_t chunkSize;
+    size_t otherChunkSize;  // a second size the kind takes, or chunkSize
 };
 
 constexpr Expectation kProgramExpectation = {.what = "program",
@@ -68,7 +69,8 @@ constexpr Expectation kProgramExpectation = {.what = "program",
                                              .headerSize = kProgramHeaderSize,
                                              .count = kNumParams,
                                              .countName = "parameters",
-                                             .chunkSize = kProgramChunkSize};
+                                             .chunkSize = kProgramChunkSize,
+                                             .otherChunkSize = kProgramChunkSize};
 constexpr Expectation kBankExpectation = {.what = "bank",
                                           .chunkMagic = kBankChunkMagic,
                                           .listMagic = kBankListMagic,
@@ -77,10 +79,12 @@ constexpr Expectation kBankExpectation = {.what = "bank",
                                           .headerSize = kBankHeaderSize,
                                           .count = kNumPrograms,
                                           .countName = "programs",
-                                          .chunkSize = kBankChunkSize};
+                                          .chunkSize = kBankChunkSize,
+                                          .otherChunkSize = kBankStateChunkSize};
 
 // Checks everything the two kinds share; on success the chunk is the
-// `e.chunkSize` bytes after the header and the chunk size field.
+// `e.chunkSize` or `e.otherChunkSize` bytes after the header and the chunk
+// size field.
 std::string checkHeader(const Bytes& b, const Expectation& e) {
     if (b.length() >= 4 && b.u32(kOffChunkMagic) != kChunkMagic) return "not a preset file (bad magic)";
     if (b.length() < kOffVersion) return "not a preset file (only " + std::to_string(b.length()) + " bytes)";
@@ -127,9 +131,10 @@ std::string checkHeader(const Bytes& b, const Expectation& e) {
     if (chunkSize < 0 || (size_t)chunkSize != following)
         return "chunk size " + std::to_string(chunkSize) + " does not match the file (" + std::to_string(following) +
                " bytes follow the header)";
-    if ((size_t)chunkSize != e.chunkSize)
-        return std::string(e.what) + " chunk must be " + std::to_string(e.chunkSize) + " bytes (this one has " +
-               std::to_string(chunkSize) + ")";
+    if ((size_t)chunkSize != e.chunkSize && (size_t)chunkSize != e.otherChunkSize)
+        return std::string(e.what) + " chunk must be " + std::to_string(e.chunkSize) +
+               (e.otherChunkSize != e.chunkSize ? " or " + std::to_string(e.otherChunkSize) : std::string()) +
+               " bytes (this one has " + std::to_string(chunkSize) + ")";
     return {};
 }
 
@@ -183,8 +188,23 @@ ReadResult<BankFile> readBankFile(const uint8_t* data, size_t size) {
         return result;
     }
     const uint8_t* chunk = b.at(kBankHeaderSize + 4);
-    result.value.chunk.assign(chunk, chunk + kBankChunkSize);
+    const size_t chunkSize = b.length() - (kBankHeaderSize + 4);
+    ostrel::BankTrailer trailer;
+    if (chunkSize == kBankStateChunkSize && !ostrel::readBankTrailer(chunk + kBankChunkSize, trailer)) {
+        result.error = "bank chunk of " + std::to_string(chunkSize) +
+                       " bytes ends in an unknown trailer (not tag 'OsSt', version 1)";
+        return result;
+    }
+    result.value.chunk.assign(chunk, chunk + chunkSize);
     return result;
+}
+
+bool hasBankTrailer(const BankFile& bank) { return bank.chunk.size() == kBankStateChunkSize; }
+
+ostrel::BankTrailer bankTrailer(const BankFile& bank) {
+    ostrel::BankTrailer trailer;
+    if (hasBankTrailer(bank)) ostrel::readBankTrailer(bank.chunk.data() + kBankChunkSize, trailer);
+    return trailer;
 }
 
 std::vector<uint8_t> writeProgramFile(std::string_view name, const uint8_t* chunk, size_t chunkSize) {
@@ -205,20 +225,25 @@ std::vector<uint8_t> writeProgramFile(std::string_view name, const uint8_t* chun
 }
 
 std::vector<uint8_t> writeBankFile(int32_t currentProgram, const uint8_t* chunk, size_t chunkSize) {
-    if (!chunk || chunkSize != kBankChunkSize) throw std::invalid_argument("a bank chunk is 54784 bytes");
+    if (!chunk || (chunkSize != kBankChunkSize && chunkSize != kBankStateChunkSize))
+        throw std::invalid_argument("a bank chunk is 54784 bytes, or 54800 with its trailer");
+    ostrel::BankTrailer trailer;
+    if (chunkSize == kBankStateChunkSize && !ostrel::readBankTrailer(chunk + kBankChunkSize, trailer))
+        throw std::invalid_argument("a bank chunk's trailer has the tag 'OsSt' and version 1");
     if (currentProgram < 0 || currentProgram >= kNumPrograms)
         throw std::invalid_argument("the current program is 0..127");
-    std::vector<uint8_t> out(kBankFileSize, 0);
+    const size_t fileSize = kBankHeaderSize + 4 + chunkSize;
+    std::vector<uint8_t> out(fileSize, 0);
     putU32(out, kOffChunkMagic, kChunkMagic);
-    putU32(out, kOffByteSize, (uint32_t)(kBankFileSize - kFieldsAfterByteSize));
+    putU32(out, kOffByteSize, (uint32_t)(fileSize - kFieldsAfterByteSize));
     putU32(out, kOffFxMagic, kBankChunkMagic);
     putU32(out, kOffVersion, 2);
     putU32(out, kOffFxId, kPluginId);
     putU32(out, kOffFxVersion, (uint32_t)kPluginVersion);
     putU32(out, kOffCount, (uint32_t)kNumPrograms);
     putU32(out, kOffCurrentProgram, (uint32_t)currentProgram);
-    putU32(out, kBankHeaderSize, (uint32_t)kBankChunkSize);
-    std::copy(chunk, chunk + kBankChunkSize, out.begin() + kBankHeaderSize + 4);
+    putU32(out, kBankHeaderSize, (uint32_t)chunkSize);
+    std::copy(chunk, chunk + chunkSize, out.begin() + kBankHeaderSize + 4);
     return out;
 }
 

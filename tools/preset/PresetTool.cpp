@@ -27,13 +27,16 @@ const char kUsage[] =
     "usage: ostrel-preset COMMAND ARGS...\n"
     "  list FILE [--program N]        a program file's name and parameters, or a bank's program names\n"
     "  split BANK.fxb OUTDIR          write the bank's 128 programs as program files\n"
-    "  join OUT.fxb P1.fxp ...        a bank from up to 128 program files; the other slots initial programs\n"
+    "  join [STATE] OUT.fxb P1.fxp ...  a bank from up to 128 program files; the other slots initial programs\n"
     "  extract BANK.fxb N OUT.fxp     write program N of a bank\n"
     "  set IN.fxp OUT.fxp [--name TEXT] NAME=VALUE...\n"
     "                                 set parameters by name to host values 0..1\n"
-    "  build SOURCE.json OUT.fxb      a bank from a JSON list of programs\n"
+    "  build [STATE] SOURCE.json OUT.fxb  a bank from a JSON list of programs\n"
     "Programs are numbered 0..127 as hosts number them. A parameter NAME is its\n"
-    "name in the catalogue (\"Cutoff\", \"M1 Src.\") or #INDEX (\"#32\").\n";
+    "name in the catalogue (\"Cutoff\", \"M1 Src.\") or #INDEX (\"#32\").\n"
+    "STATE is --program N and/or --channel 1..16: the bank then carries the\n"
+    "program and MIDI channel a host restoring it selects (without them it\n"
+    "keeps the ones in use).\n";
 
 // A refusal that ends the command: the file it concerns and why.
 struct Failure {
@@ -167,6 +170,52 @@ std::string fileNameFor(int n, const std::string& name) {
     return std::string(prefix) + (safe.empty() ? "" : "-" + safe) + ".fxp";
 }
 
+// The program and channel a bank built by the tool selects when restored,
+// from --program N and --channel C options taken out of the arguments.
+struct BankState {
+    bool given = false;
+    int program = 0;
+    int channel = 0;  // 0..15, given as 1..16
+};
+
+Outcome takeBankState(std::vector<std::string>& a, BankState& state) {
+    std::vector<std::string> rest;
+    bool programGiven = false, channelGiven = false;
+    for (size_t k = 0; k < a.size(); ++k) {
+        const bool program = a[k] == "--program", channel = a[k] == "--channel";
+        if (!program && !channel) {
+            rest.push_back(a[k]);
+            continue;
+        }
+        if (k + 1 >= a.size()) return usage(a[k] + " needs a number");
+        if ((program && programGiven) || (channel && channelGiven)) return usage(a[k] + " given twice");
+        const std::string& text = a[++k];
+        int n = 0;
+        if (program) {
+            if (!parseProgramIndex(text, n)) return usage("program number must be 0..127, not '" + text + "'");
+            state.program = n;
+            programGiven = true;
+        } else {
+            if (!parseProgramIndex(text, n) || n < 1 || n > ostrel::kNumMidiChannels)
+                return usage("MIDI channel must be 1..16, not '" + text + "'");
+            state.channel = n - 1;
+            channelGiven = true;
+        }
+        state.given = true;
+    }
+    a = rest;
+    return {};
+}
+
+// The bank file for a chunk of records, with the trailer when a state was given.
+std::vector<uint8_t> bankFileFor(std::vector<uint8_t> records, const BankState& state) {
+    if (state.given) {
+        records.resize(kBankStateChunkSize);
+        ostrel::writeBankTrailer(records.data() + kBankChunkSize, {state.program, state.channel});
+    }
+    return writeBankFile(state.program, records.data(), records.size());
+}
+
 // ---------------------------------------------------------------- commands
 
 Outcome list(const std::vector<std::string>& a, std::ostream& out) {
@@ -187,6 +236,12 @@ Outcome list(const std::vector<std::string>& a, std::ostream& out) {
             return {};
         }
         out << "bank, current program " << bank.value.currentProgram << '\n';
+        if (hasBankTrailer(bank.value)) {
+            // As stored; the plug-in keeps its own for values outside the ranges.
+            const BankTrailer state = bankTrailer(bank.value);
+            out << "saved with program " << state.currentProgram << ", MIDI channel "
+                << (long long)state.midiChannel + 1 << '\n';
+        }
         for (int n = 0; n < kNumPrograms; ++n) {
             char line[64];
             std::snprintf(line, sizeof(line), "%3d  %s", n,
@@ -222,8 +277,10 @@ Outcome split(const std::vector<std::string>& a, std::ostream& out) {
     return {};
 }
 
-Outcome join(const std::vector<std::string>& a, std::ostream& out) {
-    if (a.size() < 2) return usage("join OUT.fxb P1.fxp ...");
+Outcome join(std::vector<std::string> a, std::ostream& out) {
+    BankState state;
+    if (Outcome f = takeBankState(a, state)) return f;
+    if (a.size() < 2) return usage("join [--program N] [--channel C] OUT.fxb P1.fxp ...");
     if (a.size() - 1 > (size_t)kNumPrograms)
         return usage("a bank holds at most 128 programs, " + std::to_string(a.size() - 1) + " files given");
     const Catalogue catalogue;
@@ -233,7 +290,7 @@ Outcome join(const std::vector<std::string>& a, std::ostream& out) {
         if (Outcome f = readProgram(a[k], program)) return f;
         std::copy(program.chunk.begin(), program.chunk.end(), chunk.begin() + (k - 1) * kProgramChunkSize);
     }
-    if (Outcome f = writeFile(a[0], writeBankFile(0, chunk.data(), chunk.size()))) return f;
+    if (Outcome f = writeFile(a[0], bankFileFor(chunk, state))) return f;
     out << "wrote " << a[0] << " (" << a.size() - 1 << " programs from files)\n";
     return {};
 }
@@ -280,8 +337,10 @@ Outcome set(const std::vector<std::string>& a, std::ostream&) {
     return writeFile(a[1], programFileFor(program.chunk.data()));
 }
 
-Outcome build(const std::vector<std::string>& a, std::ostream& out) {
-    if (a.size() != 2) return usage("build SOURCE.json OUT.fxb");
+Outcome build(std::vector<std::string> a, std::ostream& out) {
+    BankState state;
+    if (Outcome f = takeBankState(a, state)) return f;
+    if (a.size() != 2) return usage("build [--program N] [--channel C] SOURCE.json OUT.fxb");
     std::vector<uint8_t> text;
     if (Outcome f = readFile(a[0], kLargestSource, text)) return f;
     const Catalogue catalogue;
@@ -290,7 +349,7 @@ Outcome build(const std::vector<std::string>& a, std::ostream& out) {
     if (!programs.ok()) return refuse(a[0], programs.error);
     const ReadResult<std::vector<uint8_t>> chunk = buildBankChunk(programs.value, catalogue);
     if (!chunk.ok()) return refuse(a[0], chunk.error);
-    if (Outcome f = writeFile(a[1], writeBankFile(0, chunk.value.data(), chunk.value.size()))) return f;
+    if (Outcome f = writeFile(a[1], bankFileFor(chunk.value, state))) return f;
     out << "wrote " << a[1] << " (" << programs.value.size() << " programs from the source)\n";
     return {};
 }

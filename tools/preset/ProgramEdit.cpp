@@ -36,6 +36,8 @@ Catalogue::Catalogue() : cutoffNyquist(DspContext{}.nyquist) {
         params::getParameterName(i, text);
         names[i] = text;
     }
+    // The records alone: a bank built from them keeps the program and the
+    // channel of whichever instance loads it.
     std::vector<SynthProgram> records(kNumPrograms);
     fillInitialBank(records.data(), cutoffNyquist);
     const auto* bytes = reinterpret_cast<const uint8_t*>(records.data());

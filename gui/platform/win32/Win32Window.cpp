@@ -77,7 +77,9 @@ Win32Window::Win32Window(HWND parent, int width, int height, CPlatformWindowList
 }
 
 Win32Window::~Win32Window() {
-    if (hwnd) {
+    // A window destroyed with its parent left only a handle that the system
+    // may since have given to another window.
+    if (hwnd && !gone) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         DestroyWindow(hwnd);
     }
@@ -105,6 +107,12 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_ERASEBKGND:
             return 1;
+        case WM_NCDESTROY:
+            // Destroyed from outside, with the host's window: no message may
+            // reach us from here on.
+            gone = true;
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            return DefWindowProcW(hwnd, message, wParam, lParam);
         case WM_LBUTTONDOWN:
         case WM_MBUTTONDOWN:
         case WM_RBUTTONDOWN:
@@ -140,9 +148,12 @@ void Win32Window::paint() {
     EndPaint(hwnd, &ps);
 }
 
-void Win32Window::handlePaintEvents() { UpdateWindow(hwnd); }
+void Win32Window::handlePaintEvents() {
+    if (!gone) UpdateWindow(hwnd);
+}
 
 void Win32Window::present(const CPixelBuffer& surface, const CRect& area) {
+    if (gone) return;
     HDC dc = GetDC(hwnd);
     blit(dc, surface, area);
     ReleaseDC(hwnd, dc);

@@ -18,6 +18,7 @@ public:
     void present(const CPixelBuffer& surface, const CRect& area) override;
     void flush() override { GdiFlush(); }
     void* getNativeHandle() const override { return hwnd; }
+    bool isGone() const override { return gone; }
 
 private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -26,4 +27,5 @@ private:
 
     HWND hwnd = nullptr;
     CPlatformWindowListener* listener;
+    bool gone = false;
 };

@@ -4,30 +4,37 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 #include "gui/CView.h"
+#include "gui/platform/x11/X11ErrorTrap.h"
 #include "vst/aeffeditor.h"
 
 namespace {
 
-// The windows of this process that _XEventProc may be called for.
-constexpr int kMaxWindows = 16;
-X11Window* gWindows[kMaxWindows];
-Window gWindowIds[kMaxWindows];
+// The windows of this process that _XEventProc may be called for, as many
+// as there are editors open. Only user-interface threads touch it.
+std::mutex gWindowsLock;
+std::vector<X11Window*> gWindows;
 
-void registerWindow(X11Window* w, Window id) {
-    for (int i = 0; i < kMaxWindows; ++i)
-        if (!gWindows[i]) {
-            gWindows[i] = w;
-            gWindowIds[i] = id;
-            return;
-        }
+void registerWindow(X11Window* w) {
+    std::lock_guard<std::mutex> lock(gWindowsLock);
+    gWindows.push_back(w);
 }
 
 void unregisterWindow(X11Window* w) {
-    for (int i = 0; i < kMaxWindows; ++i)
-        if (gWindows[i] == w) gWindows[i] = nullptr;
+    std::lock_guard<std::mutex> lock(gWindowsLock);
+    gWindows.erase(std::remove(gWindows.begin(), gWindows.end(), w), gWindows.end());
+}
+
+X11Window* findWindow(Window id) {
+    std::lock_guard<std::mutex> lock(gWindowsLock);
+    for (X11Window* w : gWindows)
+        if (w->getWindowId() == id) return w;
+    return nullptr;
 }
 
 long buttonsFromState(unsigned int state) {
@@ -110,6 +117,7 @@ std::unique_ptr<CPlatformWindow> CPlatformWindow::create(void* parent, int width
 
 X11Window::X11Window(Display* display, Window parent, int width, int height, CPlatformWindowListener* listener)
     : display(display), listener(listener) {
+    X11ErrorTrap trap(display);
     int screen = DefaultScreen(display);
     if (!findVisual(display, screen, visual, depth)) return;
     colormap = XCreateColormap(display, RootWindow(display, screen), visual, AllocNone);
@@ -125,21 +133,26 @@ X11Window::X11Window(Display* display, Window parent, int width, int height, CPl
     gc = XCreateGC(display, window, 0, nullptr);
     setFixedSize(width, height);
     setEventProcProperty();
-    registerWindow(this, window);
     XMapWindow(display, window);
-    XSync(display, False);
+    // A parent id that names no window (or one already destroyed) shows only
+    // here, as failed requests.
+    if (trap.syncFailed()) return;
+    created = true;
+    registerWindow(this);
 }
 
 X11Window::~X11Window() {
     unregisterWindow(this);
+    X11ErrorTrap trap(display);
     if (image) {
         image->data = nullptr;  // the surface's pixels belong to the frame
         XDestroyImage(image);
     }
     if (gc) XFreeGC(display, gc);
-    if (window) XDestroyWindow(display, window);
+    // A window destroyed with its parent has nothing left to destroy.
+    if (window && !gone) XDestroyWindow(display, window);
     if (colormap) XFreeColormap(display, colormap);
-    XSync(display, False);
+    // Closing reads the last answers, so it stays inside the trap.
     XCloseDisplay(display);
 }
 
@@ -165,24 +178,31 @@ void X11Window::setEventProcProperty() {
 }
 
 void X11Window::eventProc(XEvent* event) {
-    for (int i = 0; i < kMaxWindows; ++i)
-        if (gWindows[i] && gWindowIds[i] == event->xany.window) {
-            gWindows[i]->handleEvent(*event);
-            return;
-        }
+    if (!event) return;
+    if (X11Window* w = findWindow(event->xany.window)) w->handleEvent(*event);
+}
+
+// One event per trap: the listener, which may call the host, runs outside it.
+bool X11Window::nextEvent(XEvent& event) {
+    X11ErrorTrap trap(display);
+    bool pending = XPending(display) > 0;
+    if (pending) XNextEvent(display, &event);
+    return pending;
+}
+
+bool X11Window::nextPaintEvent(XEvent& event) {
+    X11ErrorTrap trap(display);
+    return XCheckTypedWindowEvent(display, window, Expose, &event);
 }
 
 void X11Window::handleEvents() {
-    while (XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        handleEvent(event);
-    }
+    XEvent event;
+    while (nextEvent(event)) handleEvent(event);
 }
 
 void X11Window::handlePaintEvents() {
     XEvent event;
-    while (XCheckTypedWindowEvent(display, window, Expose, &event)) handleEvent(event);
+    while (nextPaintEvent(event)) handleEvent(event);
 }
 
 void X11Window::handleEvent(XEvent& event) {
@@ -222,6 +242,10 @@ void X11Window::handleEvent(XEvent& event) {
             listener->platformKeyDown(key);
             break;
         }
+        case DestroyNotify:
+            // Our window went with the host's: the editor closes at its next idle.
+            if (event.xdestroywindow.window == window) gone = true;
+            break;
         default:
             break;
     }
@@ -246,8 +270,12 @@ bool X11Window::ensureImage(const CPixelBuffer& surface) {
 
 void X11Window::present(const CPixelBuffer& surface, const CRect& area) {
     CRect r = area.intersection(surface.bounds());
-    if (r.isEmpty() || !ensureImage(surface)) return;
+    if (gone || r.isEmpty() || !ensureImage(surface)) return;
+    X11ErrorTrap trap(display);
     XPutImage(display, window, gc, image, r.left, r.top, r.left, r.top, (unsigned)r.width(), (unsigned)r.height());
 }
 
-void X11Window::flush() { XFlush(display); }
+void X11Window::flush() {
+    X11ErrorTrap trap(display);
+    XFlush(display);
+}

@@ -1,7 +1,9 @@
 // The editor's child window on Linux: Xlib only, on a Display connection of
 // our own, because the host's event loop never sees our window's events; we
 // read them when the host calls effEditIdle. Hosts that forward events
-// instead find our handler in the window's _XEventProc property.
+// instead find our handler in the window's _XEventProc property. Every call
+// that reaches the X server runs inside an X11ErrorTrap, so that no error of
+// ours reaches the host's handler.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -13,7 +15,9 @@ public:
     X11Window(Display* display, Window parent, int width, int height, CPlatformWindowListener* listener);
     ~X11Window() override;
 
-    bool isValid() const { return window != 0; }
+    bool isValid() const { return created; }
+    bool isGone() const override { return gone; }
+    Window getWindowId() const { return window; }
 
     void handleEvents() override;
     void handlePaintEvents() override;
@@ -26,6 +30,8 @@ public:
 
 private:
     void handleEvent(XEvent& event);
+    bool nextEvent(XEvent& event);
+    bool nextPaintEvent(XEvent& event);
     void setFixedSize(int width, int height);
     void setEventProcProperty();
     bool ensureImage(const CPixelBuffer& surface);
@@ -39,4 +45,7 @@ private:
     XImage* image = nullptr;
     const uint32_t* imagePixels = nullptr;
     CPlatformWindowListener* listener;
+    bool created = false;
+    // Destroyed from outside, with the host's window.
+    bool gone = false;
 };

@@ -1,17 +1,19 @@
 // A minimal Windows host for the editor tests under Wine: loads the plug-in
-// DLL, opens its editor in a borderless window at the screen's top left,
-// idles it every 20 ms for the given seconds, and prints every host
-// callback that carries an edit, and each request to update its display,
-// one per line:
-//   start INDEX VALUE / begin INDEX / automate INDEX VALUE / end INDEX /
+// DLL, opens its editor twice without a close in a borderless window at the
+// screen's top left, idles it every 20 ms for the given seconds, and prints
+// every host callback that carries an edit, and each request to update its
+// display, one per line:
+//   start INDEX VALUE / children N / begin INDEX / automate INDEX VALUE / end INDEX /
 //   display / final INDEX VALUE
+// Then it opens the editor in a second window and destroys that window
+// before the close, as a careless host does, and prints "survived".
 //
 // Commands on standard input, one per line, are carried out between idles,
 // as a host's own menus and keys would:
 //   escape  the Escape key, through effEditKeyDown; prints "key ANSWER"
 //   report  prints "program N", then "name N  TEXT" for every program (N from
 //           0, as ostrel-preset list prints them), then "reported"
-//   quit    closes the editor and ends before the time is up
+//   quit    ends the first window's time early
 //
 //   ostrel-wine-host PLUGIN.dll SECONDS PARAM
 #include <windows.h>
@@ -90,6 +92,38 @@ VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, Vs
     return 0;
 }
 
+BOOL CALLBACK countChild(HWND, LPARAM count) {
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+int countChildren(HWND window) {
+    int count = 0;
+    EnumChildWindows(window, &countChild, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+void idleFor(AEffect* effect, DWORD milliseconds) {
+    DWORD stopAt = GetTickCount() + milliseconds;
+    bool running = true;
+    while (running && (LONG)(stopAt - GetTickCount()) > 0) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+        std::string command;
+        while (running && nextCommand(command)) running = runCommand(effect, command);
+        Sleep(20);
+    }
+}
+
+HWND hostWindow(int width, int height) {
+    return CreateWindowExA(0, "OstrelWineHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,31 +153,32 @@ int main(int argc, char** argv) {
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "OstrelWineHost";
     RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, "OstrelWineHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
-                                  nullptr, windowClass.hInstance, nullptr);
+    HWND window = hostWindow(width, height);
     std::printf("start %d %.9g\n", param, effect->getParameter(effect, param));
+    for (int i = 0; i < 2; ++i)
+        if (effect->dispatcher(effect, effEditOpen, 0, 0, window, 0.0f) != 1) {
+            std::fprintf(stderr, "effEditOpen failed\n");
+            return 1;
+        }
+    std::printf("children %d\n", countChildren(window));
     std::fflush(stdout);
-    if (effect->dispatcher(effect, effEditOpen, 0, 0, window, 0.0f) != 1) {
+    std::thread(readCommands).detach();
+    idleFor(effect, (DWORD)(std::atof(argv[2]) * 1000.0));
+    std::printf("final %d %.9g\n", param, effect->getParameter(effect, param));
+    effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+    DestroyWindow(window);
+
+    HWND doomed = hostWindow(width, height);
+    if (effect->dispatcher(effect, effEditOpen, 0, 0, doomed, 0.0f) != 1) {
         std::fprintf(stderr, "effEditOpen failed\n");
         return 1;
     }
-    std::thread(readCommands).detach();
-    DWORD stopAt = GetTickCount() + (DWORD)(std::atof(argv[2]) * 1000.0);
-    bool running = true;
-    while (running && (LONG)(stopAt - GetTickCount()) > 0) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
-        std::string command;
-        while (running && nextCommand(command)) running = runCommand(effect, command);
-        Sleep(20);
-    }
-    std::printf("final %d %.9g\n", param, effect->getParameter(effect, param));
+    idleFor(effect, 100);
+    DestroyWindow(doomed);
+    effect->setParameter(effect, param, 0.25f);
+    idleFor(effect, 100);
     effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
-    DestroyWindow(window);
+    std::printf("survived\n");
     return 0;
 }
