@@ -1,5 +1,7 @@
 #include "editor/COstrelEditor.h"
 
+#include <cstring>
+
 #include "editor/CLabel.h"
 #include "editor/EditorLayout.h"
 #include "gui/CAnimKnob.h"
@@ -7,14 +9,15 @@
 #include "gui/CFrame.h"
 #include "gui/COnOffButton.h"
 #include "params/ParamIndex.h"
-#include "vst/audioeffect.h"
+#include "plugin/FactoryBank.h"
+#include "vst/audioeffectx.h"
 
 using namespace ostrel::editor;
 using ostrel::params::isSwitchParameter;
 
 namespace {
 
-// Room for any display text the plug-in writes.
+// Room for any display text or program name the plug-in writes.
 constexpr int kDisplayBufferSize = 128;
 
 void releaseBitmap(CBitmap*& bitmap) {
@@ -24,7 +27,8 @@ void releaseBitmap(CBitmap*& bitmap) {
 
 }  // namespace
 
-COstrelEditor::COstrelEditor(AudioEffect* effect) : AEffGUIEditor(effect) {
+COstrelEditor::COstrelEditor(AudioEffect* effect)
+    : AEffGUIEditor(effect), programHost(dynamic_cast<AudioEffectX*>(effect)) {
     backgroundBitmap = new CBitmap(kResourcePanel);
     editorRect.top = 0;
     editorRect.left = 0;
@@ -54,6 +58,9 @@ bool COstrelEditor::open(void* ptr) {
     if (!knobBitmap) knobBitmap = new CBitmap(kResourceKnob);
     if (!buttonBitmap) buttonBitmap = new CBitmap(kResourceButton);
     createControls();
+    createProgramStrip();
+    readPrograms();
+    programSwitched.store(false, std::memory_order_relaxed);
     mailbox.clear();
     for (int index = 0; index < kNumParams; ++index) {
         if (knobs[index]) knobs[index]->setZoomFactor(kKnobZoomFactor);
@@ -90,6 +97,24 @@ void COstrelEditor::createControls() {
     }
 }
 
+void COstrelEditor::createProgramStrip() {
+    programName = nullptr;
+    programPrev = nullptr;
+    programNext = nullptr;
+    programList = nullptr;
+    if (!programHost) return;
+    programPrev = new CProgramStepButton(kProgramPrevRect, this, -1);
+    frame->addView(programPrev);
+    programNext = new CProgramStepButton(kProgramNextRect, this, +1);
+    frame->addView(programNext);
+    programName = new CProgramNameView(kProgramNameRect, this, shownPrograms);
+    frame->addView(programName);
+    // Last, so that it lies over everything when shown.
+    programList = new CProgramListView(CRect(0, 0, kPanelWidth, kPanelHeight), this, shownPrograms);
+    programList->setVisible(false);
+    frame->addView(programList);
+}
+
 void COstrelEditor::close() {
     if (!frame) return;
     AEffGUIEditor::close();
@@ -100,6 +125,10 @@ void COstrelEditor::close() {
         buttons[i] = nullptr;
         labels[i] = nullptr;
     }
+    programName = nullptr;
+    programPrev = nullptr;
+    programNext = nullptr;
+    programList = nullptr;
     releaseBitmap(knobBitmap);
     releaseBitmap(buttonBitmap);
 }
@@ -116,6 +145,7 @@ void COstrelEditor::setParameter(VstInt32 index, float value) {
 }
 
 void COstrelEditor::applyPendingChanges() {
+    followPrograms();
     mailbox.collect([this](int index, float value, const char* text) {
         if (isSwitchParameter(index)) {
             if (buttons[index]) buttons[index]->setValue(value);
@@ -138,4 +168,85 @@ void COstrelEditor::valueChanged(CDrawContext* context, CControl* control) {
     char text[kDisplayBufferSize] = {};
     effect->getParameterDisplay((VstInt32)tag, text);
     if (labels[tag]) labels[tag]->setText(text);
+}
+
+// ---------------------------------------------------------------- programs
+
+namespace {
+
+int programOf(AudioEffect* effect) {
+    VstInt32 program = effect->getProgram();
+    return program >= 0 && program < ostrel::kNumPrograms ? (int)program : 0;
+}
+
+}  // namespace
+
+bool COstrelEditor::readName(int program, char* name) const {
+    char text[kDisplayBufferSize] = {};
+    if (!programHost->getProgramNameIndexed(0, program, text)) text[0] = 0;
+    text[ProgramNames::kNameChars] = 0;
+    if (std::strcmp(text, name) == 0) return false;
+    std::strcpy(name, text);
+    return true;
+}
+
+void COstrelEditor::readPrograms() {
+    if (!programHost) return;
+    shownPrograms.current = programOf(effect);
+    for (int program = 0; program < ostrel::kNumPrograms; ++program) readName(program, shownPrograms.names[program]);
+}
+
+void COstrelEditor::followPrograms() {
+    if (!programHost || !programName) return;
+    bool switched = programSwitched.exchange(false, std::memory_order_acquire);
+    int current = programOf(effect);
+    if (current != shownPrograms.current) {
+        programList->invalidateEntry(shownPrograms.current);
+        programList->invalidateEntry(current);
+        shownPrograms.current = current;
+        programName->setDirty(true);
+        switched = true;
+    }
+    // Another program is being edited now: every control shows its values,
+    // posted after whatever the old program's changes left in the mailbox.
+    if (switched)
+        for (int index = 0; index < kNumParams; ++index) setParameter(index, effect->getParameter(index));
+    // Only the shown names are read: the current one, or all while the list is open.
+    bool all = programList->isVisible();
+    int first = all ? 0 : current, last = all ? ostrel::kNumPrograms - 1 : current;
+    for (int program = first; program <= last; ++program)
+        if (readName(program, shownPrograms.names[program])) {
+            if (program == current) programName->setDirty(true);
+            programList->invalidateEntry(program);
+        }
+}
+
+void COstrelEditor::stepProgram(int delta) {
+    int program = (programOf(effect) + delta + ostrel::kNumPrograms) % ostrel::kNumPrograms;
+    effect->setProgram(program);
+    programHost->updateDisplay();
+}
+
+void COstrelEditor::chooseProgram(int program) {
+    closeProgramList();
+    effect->setProgram(program);
+    programHost->updateDisplay();
+}
+
+void COstrelEditor::loadFactoryBank() {
+    // As a host restores a bank: the current program's index stays, every
+    // control follows through the parameter path.
+    void* records = const_cast<uint8_t*>(ostrel::factoryBankRecords());
+    if (effect->setChunk(records, ostrel::kBankChunkSize, false) != 0) programHost->updateDisplay();
+}
+
+void COstrelEditor::openProgramList() {
+    // Names not shown while the list was closed may have changed; the
+    // current program is followed at every idle.
+    for (int program = 0; program < ostrel::kNumPrograms; ++program) readName(program, shownPrograms.names[program]);
+    if (frame) frame->setModalView(programList);
+}
+
+void COstrelEditor::closeProgramList() {
+    if (frame) frame->setModalView(nullptr);
 }

@@ -1,22 +1,35 @@
 // The plug-in's window: the panel with a knob and value label for each of
 // the 85 continuous or stepped parameters and a button for each of the nine
-// switches, every control tagged with its parameter index.
+// switches, every control tagged with its parameter index; and the program
+// strip, with the list of programs it opens.
 //
 // Threads: open, close, getRect, idle and the controls' gestures run on the
 // host's user-interface thread; setParameter on any thread (the audio thread
 // for MIDI controllers), which only posts to the mailbox.
+//
+// The current program and the names are not posted: the plug-in changes them
+// from any thread (host calls, MIDI Program Change, chunk restores) and keeps
+// them in records every thread may read, so the editor reads them itself at
+// each idle and redraws what differs from what it shows. Only the fact that
+// the program was switched is posted (programChanged): switching away and
+// back between two idles leaves the same number but other values to show.
 #pragma once
 
+#include <atomic>
+
 #include "editor/ParameterMailbox.h"
+#include "editor/ProgramStrip.h"
 #include "gui/AEffGUIEditor.h"
 #include "gui/CControlListener.h"
+
+class AudioEffectX;
 
 class CAnimKnob;
 class CBitmap;
 class CLabel;
 class COnOffButton;
 
-class COstrelEditor : public AEffGUIEditor, public CControlListener {
+class COstrelEditor : public AEffGUIEditor, public CControlListener, private ostrel::editor::ProgramStripListener {
 public:
     static constexpr int kNumParams = ostrel::editor::ParameterMailbox::kSlots;
 
@@ -29,6 +42,9 @@ public:
 
     // Any thread. Moves the parameter's control and label at the next idle.
     void setParameter(VstInt32 index, float value) override;
+    // Any thread (the audio thread for MIDI Program Change): the plug-in
+    // switched programs; every control shows the program's values at the next idle.
+    void programChanged() { programSwitched.store(true, std::memory_order_release); }
     // A user changed a control.
     void valueChanged(CDrawContext* context, CControl* control) override;
 
@@ -36,6 +52,13 @@ public:
     CAnimKnob* getKnob(int index) const { return inRange(index) ? knobs[index] : nullptr; }
     COnOffButton* getButton(int index) const { return inRange(index) ? buttons[index] : nullptr; }
     CLabel* getLabel(int index) const { return inRange(index) ? labels[index] : nullptr; }
+    // The program strip's views while the window is open (null where none).
+    ostrel::editor::CProgramNameView* getProgramName() const { return programName; }
+    ostrel::editor::CProgramStepButton* getProgramStep(int delta) const {
+        return delta < 0 ? programPrev : programNext;
+    }
+    ostrel::editor::CProgramListView* getProgramList() const { return programList; }
+    const ostrel::editor::ProgramNames& getShownPrograms() const { return shownPrograms; }
 
 protected:
     void applyPendingChanges() override;
@@ -43,6 +66,17 @@ protected:
 private:
     static bool inRange(int index) { return index >= 0 && index < kNumParams; }
     void createControls();
+    void createProgramStrip();
+
+    // User-interface thread.
+    void readPrograms();
+    void followPrograms();
+    bool readName(int program, char* name) const;
+    void stepProgram(int delta) override;
+    void openProgramList() override;
+    void chooseProgram(int program) override;
+    void loadFactoryBank() override;
+    void closeProgramList() override;
 
     ERect editorRect{};
     CBitmap* backgroundBitmap = nullptr;
@@ -52,4 +86,12 @@ private:
     COnOffButton* buttons[kNumParams] = {};
     CLabel* labels[kNumParams] = {};
     ostrel::editor::ParameterMailbox mailbox;
+    // Null when the editor's plug-in has no program calls.
+    AudioEffectX* programHost = nullptr;
+    ostrel::editor::ProgramNames shownPrograms;
+    std::atomic<bool> programSwitched{false};
+    ostrel::editor::CProgramNameView* programName = nullptr;
+    ostrel::editor::CProgramStepButton* programPrev = nullptr;
+    ostrel::editor::CProgramStepButton* programNext = nullptr;
+    ostrel::editor::CProgramListView* programList = nullptr;
 };

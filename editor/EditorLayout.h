@@ -68,4 +68,36 @@ inline CRect captionRect(CPoint at, int width) { return CRect(at.h, at.v - kCapt
 const CRect kNameBarRect(6, 6, 202, 6 + kTitleBarHeight);
 const CRect kCreditRect(6, 28, 202, 42);
 
+// Under the credit line, the program strip: a box as tall as the Mixer's
+// bottom, a caption, and one row of previous button, name field and next
+// button. The name field has a value field's dark blue frame; the name view
+// fills the black inside, and its right end holds the list's arrow.
+const CRect kProgramBoxRect(6, 48, 202, 108);
+const CRect kProgramCaptionRect(8, 59, 200, 59 + kCaptionHeight);
+const CRect kProgramPrevRect(8, 75, 28, 97);
+const CRect kProgramNextRect(180, 75, 200, 97);
+const CRect kProgramNameFrameRect(31, 75, 177, 97);
+const CRect kProgramNameRect(33, 77, 175, 95);
+constexpr int kProgramArrowWidth = 12;
+
+// The list of all programs, shown over the panel: a box with a title bar, the
+// names in columns (program numbers run down each column), and a bottom row
+// with the button that loads the factory bank and the one that closes the list.
+constexpr int kListColumns = 4;
+constexpr int kListRows = 32;
+constexpr int kListEntryWidth = 196;
+constexpr int kListEntryHeight = 14;
+const CRect kListBoxRect(14, 83, 806, 581);
+const CRect kListTitleRect(14, 83, 806, 83 + kTitleBarHeight);
+constexpr int kListEntriesLeft = 18;
+constexpr int kListEntriesTop = 105;
+const CRect kListFactoryRect(18, 557, 158, 577);
+const CRect kListCloseRect(722, 557, 802, 577);
+
+inline CRect listEntryRect(int program) {
+    int column = program / kListRows, row = program % kListRows;
+    int left = kListEntriesLeft + column * kListEntryWidth, top = kListEntriesTop + row * kListEntryHeight;
+    return CRect(left, top, left + kListEntryWidth, top + kListEntryHeight);
+}
+
 }  // namespace ostrel::editor

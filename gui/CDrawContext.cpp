@@ -16,6 +16,25 @@ void CDrawContext::fillRect(const CRect& rect) {
     }
 }
 
+namespace {
+
+// The mix of under and over at a / 255 of over, rounded.
+uint32_t mixPixel(uint32_t under, const CColor& over, unsigned a) {
+    CColor u = CColor::fromPixel(under);
+    auto mix = [a](unsigned from, unsigned to) { return (uint8_t)((from * (255 - a) + to * a + 127) / 255); };
+    return CColor{mix(u.red, over.red), mix(u.green, over.green), mix(u.blue, over.blue), 255}.pixel();
+}
+
+}  // namespace
+
+void CDrawContext::blendRect(const CRect& rect, const CColor& color) {
+    CRect area = rect.intersection(clipRect);
+    for (int y = area.top; y < area.bottom; ++y) {
+        uint32_t* row = surface.row(y);
+        for (int x = area.left; x < area.right; ++x) row[x] = mixPixel(row[x], color, color.alpha);
+    }
+}
+
 void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& dest, const CPoint& offset) {
     const CPixelBuffer& source = bitmap.getPixels();
     // Where dest and the clip meet, limited to what the bitmap has from offset on.
@@ -67,11 +86,7 @@ void CDrawContext::blendGlyph(const CGlyph& glyph, int penX, int baseline, const
         for (int x = area.left; x < area.right; ++x) {
             unsigned a = cover[x - left] * fontColor.alpha / 255;
             if (a == 0) continue;
-            CColor under = CColor::fromPixel(row[x]);
-            auto mix = [a](unsigned from, unsigned to) { return (uint8_t)((from * (255 - a) + to * a + 127) / 255); };
-            row[x] = CColor{mix(under.red, fontColor.red), mix(under.green, fontColor.green),
-                            mix(under.blue, fontColor.blue), 255}
-                         .pixel();
+            row[x] = mixPixel(row[x], fontColor, a);
         }
     }
 }

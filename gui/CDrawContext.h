@@ -26,6 +26,9 @@ public:
     // As the toolkit always has: the rectangle's top row and left column are
     // left out, the right and bottom edges are exclusive anyway.
     void fillRect(const CRect& rect);
+    // Mixes the colour, by its alpha, over every pixel of the rectangle (its
+    // top row and left column included): shades what lies under a view.
+    void blendRect(const CRect& rect, const CColor& color);
     // Copies the bitmap's pixels from offset onwards into dest.
     void drawBitmap(const CBitmap& bitmap, const CRect& dest, const CPoint& offset);
     // One line, centred vertically in rect, clipped to rect, on a transparent

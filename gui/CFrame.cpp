@@ -6,8 +6,11 @@
 
 CFrame::CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor)
     : size(size), editor(editor), surface(size.width(), size.height()), context(surface) {
-    views.reserve(128);
+    views.reserve(256);
+    overlapping.reserve(256);
     pendingRegions.reserve(kMaxRegions);
+    invalidAreas.reserve(kMaxRegions);
+    areasToDraw.reserve(256 + kMaxRegions);
     if (systemWindow) window = CPlatformWindow::create(systemWindow, size.width(), size.height(), this);
     painted = window == nullptr;
 }
@@ -29,9 +32,45 @@ void CFrame::setBackground(CBitmap* bitmap) {
 void CFrame::addView(CView* view) {
     view->setFrame(this);
     views.push_back(view);
+    overlapsKnown = false;
 }
 
-void CFrame::drawView(CView* view) {
+void CFrame::viewVisibilityChanged(CView* view) {
+    overlapsKnown = false;
+    invalidRect(view->getViewSize());
+}
+
+namespace {
+
+bool meet(const CRect& a, const CRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
+
+// Which visible views share pixels with another visible one; only those need
+// their neighbours redrawn with them. Worked out again after a view comes,
+// goes or changes its visibility, not at every idle.
+void CFrame::findOverlaps() {
+    if (overlapsKnown) return;
+    overlapping.assign(views.size(), 0);
+    for (size_t i = 0; i < views.size(); ++i) {
+        if (!views[i]->isVisible()) continue;
+        for (size_t j = i + 1; j < views.size(); ++j)
+            if (views[j]->isVisible() && meet(views[i]->getViewSize(), views[j]->getViewSize()))
+                overlapping[i] = overlapping[j] = 1;
+    }
+    overlapsKnown = true;
+}
+
+void CFrame::drawView(size_t index) {
+    findOverlaps();
+    CView* view = views[index];
+    if (!view->isVisible()) return;
+    if (overlapping[index]) {
+        drawArea(view->getViewSize());
+        return;
+    }
     const CRect& area = view->getViewSize();
     context.setClipRect(area);
     if (background) context.drawBitmap(*background, area, CPoint{area.left, area.top});
@@ -40,21 +79,67 @@ void CFrame::drawView(CView* view) {
     markRegion(area);
 }
 
+void CFrame::drawArea(const CRect& area) {
+    context.setClipRect(area);
+    CRect clip = context.getClipRect();
+    if (clip.isEmpty()) {
+        context.resetClipRect();
+        return;
+    }
+    if (background) context.drawBitmap(*background, clip, CPoint{clip.left, clip.top});
+    for (CView* view : views) {
+        const CRect& size = view->getViewSize();
+        if (!view->isVisible() || !meet(size, clip)) continue;
+        // A view only partly inside was drawn only in part: what it has to
+        // show elsewhere is still to be drawn.
+        bool wasDirty = view->isDirty();
+        context.setClipRect(size.intersection(clip));
+        view->draw(&context);
+        if (wasDirty && size.intersection(clip) != size) view->setDirty(true);
+    }
+    context.resetClipRect();
+    markRegion(clip);
+}
+
+void CFrame::invalidRect(const CRect& area) {
+    CRect r = area.intersection(surface.bounds());
+    if (r.isEmpty()) return;
+    if (invalidAreas.size() < kMaxRegions) {
+        invalidAreas.push_back(r);
+        return;
+    }
+    CRect all = r;
+    for (const CRect& a : invalidAreas) all = all.unionWith(a);
+    invalidAreas.clear();
+    invalidAreas.push_back(all);
+}
+
+void CFrame::setModalView(CView* view) {
+    if (view == modalView) return;
+    if (modalView) modalView->setVisible(false);
+    modalView = view;
+    focusView = view;
+    if (view) view->setVisible(true);
+}
+
 void CFrame::drawAll() {
     context.resetClipRect();
     if (background) context.drawBitmap(*background, surface.bounds(), CPoint{0, 0});
     for (CView* view : views) {
+        if (!view->isVisible()) continue;
         context.setClipRect(view->getViewSize());
         view->draw(&context);
     }
     context.resetClipRect();
     drawnOnce = true;
     pendingRegions.clear();
+    invalidAreas.clear();
     markRegion(surface.bounds());
 }
 
 void CFrame::redrawView(CView* view) {
-    drawView(view);
+    for (size_t index = 0; index < views.size(); ++index)
+        if (views[index] == view) drawView(index);
     pushRegions();
 }
 
@@ -63,8 +148,22 @@ void CFrame::idle() {
     if (!drawnOnce) {
         drawAll();
     } else {
-        for (CView* view : views)
-            if (view->isDirty()) drawView(view);
+        // A view alone on its pixels is drawn at once. Where views overlap,
+        // every area is found first and drawn afterwards: drawing one area
+        // marks the views it covers clean.
+        findOverlaps();
+        areasToDraw.clear();
+        for (size_t index = 0; index < views.size(); ++index) {
+            CView* view = views[index];
+            if (!view->isVisible() || !view->isDirty()) continue;
+            if (overlapping[index])
+                areasToDraw.push_back(view->getViewSize());
+            else
+                drawView(index);
+        }
+        areasToDraw.insert(areasToDraw.end(), invalidAreas.begin(), invalidAreas.end());
+        invalidAreas.clear();
+        for (const CRect& area : areasToDraw) drawArea(area);
     }
     pushRegions();
 }
@@ -115,8 +214,9 @@ void CFrame::doIdleStuff() {
 }
 
 CView* CFrame::viewAt(CPoint where) const {
+    if (modalView) return modalView;
     for (auto it = views.rbegin(); it != views.rend(); ++it)
-        if ((*it)->getViewSize().pointInside(where)) return *it;
+        if ((*it)->isVisible() && (*it)->getViewSize().pointInside(where)) return *it;
     return nullptr;
 }
 
@@ -145,4 +245,7 @@ bool CFrame::onWheel(CPoint where, float distance, long buttons) {
     return view && view->onWheel(where, distance, buttons);
 }
 
-bool CFrame::onKeyDown(VstKeyCode& keyCode) { return focusView && focusView->onKeyDown(keyCode) > 0; }
+bool CFrame::onKeyDown(VstKeyCode& keyCode) {
+    CView* view = modalView ? modalView : focusView;
+    return view && view->onKeyDown(keyCode) > 0;
+}

@@ -2,6 +2,10 @@
 // software surface. Idle redraws the views that changed and pushes only those
 // regions to the window. Without a parent window the frame is headless: the
 // surface is all there is, which is how tests and the snapshot tool see it.
+//
+// Views may overlap (a list shown over the panel): a region is always redrawn
+// whole, the background and then every visible view that meets it in the
+// order they were added, so a view added later stays on top.
 #pragma once
 
 #include <memory>
@@ -39,6 +43,16 @@ public:
     void idle();
     // Draws one view at once (a button before its listener hears of a click).
     void redrawView(CView* view);
+    // The area is redrawn at the next idle.
+    void invalidRect(const CRect& area);
+    // From the view itself: it was shown or hidden.
+    void viewVisibilityChanged(CView* view);
+
+    // While a modal view is set it is shown and takes every press, wheel step
+    // and key, wherever the pointer is; the views under it get none. Null
+    // ends it (the view is hidden again). The view must be one of the frame's.
+    void setModalView(CView* view);
+    CView* getModalView() const { return modalView; }
     // The whole panel, background first.
     void drawAll();
 
@@ -68,7 +82,9 @@ public:
 
 private:
     CView* viewAt(CPoint where) const;
-    void drawView(CView* view);
+    void findOverlaps();
+    void drawView(size_t index);
+    void drawArea(const CRect& area);
     void markRegion(const CRect& area);
     void pushRegions();
 
@@ -81,8 +97,13 @@ private:
     CBitmap* background = nullptr;
     std::vector<CView*> views;
     std::vector<CRect> pendingRegions;
+    std::vector<CRect> invalidAreas;
+    std::vector<CRect> areasToDraw;
+    std::vector<unsigned char> overlapping;  // by view index
+    bool overlapsKnown = false;
     CView* mouseView = nullptr;
     CView* focusView = nullptr;
+    CView* modalView = nullptr;
     bool painted = false;
     bool drawnOnce = false;
     int pushedRegionCount = 0;

@@ -40,6 +40,11 @@ public:
     virtual bool isDirty() const { return dirty; }
     virtual void setDirty(bool state = true) { dirty = state; }
 
+    // A hidden view is neither drawn nor offered the mouse; the frame redraws
+    // what it covered or now covers.
+    bool isVisible() const { return visible; }
+    void setVisible(bool state);
+
     const CRect& getViewSize() const { return size; }
     CFrame* getFrame() const { return frame; }
     void setFrame(CFrame* newFrame) { frame = newFrame; }
@@ -48,4 +53,5 @@ protected:
     CRect size;
     CFrame* frame = nullptr;
     bool dirty = true;
+    bool visible = true;
 };

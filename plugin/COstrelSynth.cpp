@@ -10,6 +10,7 @@
 #include "params/ParamCatalogue.h"
 #include "params/ParamMapping.h"
 #include "plugin/DenormalGuard.h"
+#include "plugin/InitialBank.h"
 #include "plugin/ProgramRecord.h"
 
 using namespace ostrel;
@@ -54,15 +55,9 @@ COstrelSynth::COstrelSynth(audioMasterCallback audioMaster)
 COstrelSynth::~COstrelSynth() { delete synth; }
 
 void COstrelSynth::initialiseBank() {
-    const SynthParams initial(synth->ctx.nyquist);
     midiChannel.store(0, std::memory_order_relaxed);
     currentProgram.store(0, std::memory_order_relaxed);
-    for (int n = 0; n < kNumPrograms; ++n) {
-        char name[sizeof(programs[n].name)] = {};
-        std::snprintf(name, sizeof(name), "OstrelSynth #%d", n + 1);
-        copyIntoShared(programs[n].name, name, sizeof(name));
-        paramsToRecord(initial, programs[n]);
-    }
+    fillInitialBank(programs, synth->ctx.nyquist);
     loadProgram(0);
 }
 
@@ -129,6 +124,8 @@ void COstrelSynth::changeProgram(int program) {
         return;
     currentProgram.store(program, std::memory_order_relaxed);
     loadProgram(program);
+    if (editor)
+        static_cast<COstrelEditor*>(editor)->programChanged();
 }
 
 void COstrelSynth::applyPendingChanges() {
@@ -253,6 +250,8 @@ void COstrelSynth::setProgram(VstInt32 program) {
         return;
     currentProgram.store(program, std::memory_order_relaxed);
     markChanged(kProgramLoadBit);
+    if (editor)
+        static_cast<COstrelEditor*>(editor)->programChanged();
 }
 
 void COstrelSynth::setProgramName(char* text) {

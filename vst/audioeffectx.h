@@ -28,4 +28,7 @@ public:
 
     void isSynth(bool state = true) { setFlag(effFlagsIsSynth, state); }
     bool wantEvents(VstInt32 filter = 1) { return callHost(audioMasterWantMidi, 0, filter) != 0; }
+    // Asks the host to read the program names, the current program and the
+    // parameter texts again.
+    bool updateDisplay() { return callHost(audioMasterUpdateDisplay) != 0; }
 };

@@ -1,6 +1,8 @@
 // What the editor costs the host: one idle with nothing changed, one idle
 // after all 94 parameters changed, one forwarded change on the calling
-// (audio) thread, and opening the editor headless and in an X11 window.
+// (audio) thread, opening the editor headless and in an X11 window; and the
+// program strip: an idle with its list open, a step to the next program
+// (every control redrawn), the list opened and closed.
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 
@@ -8,6 +10,7 @@
 #include <cstdlib>
 
 #include "editor/COstrelEditor.h"
+#include "editor/EditorLayout.h"
 #include "gui/CFrame.h"
 #include "plugin/COstrelSynth.h"
 
@@ -56,6 +59,41 @@ void BM_ForwardedChange(benchmark::State& state) {
     for (auto _ : state) p.editor->setParameter(7, (float)(++round % 100) / 100.0f);
 }
 BENCHMARK(BM_ForwardedChange);
+
+void click(COstrelEditor* editor, const CRect& r) {
+    CPoint at{r.left + r.width() / 2, r.top + r.height() / 2};
+    editor->getFrame()->onMouseDown(at, kLButton);
+    editor->getFrame()->onMouseUp(at, 0);
+    editor->idle();
+}
+
+void BM_IdleListOpenNothingChanged(benchmark::State& state) {
+    Plugin p;
+    p.editor->open(nullptr);
+    p.editor->idle();
+    click(p.editor, ostrel::editor::kProgramNameRect);
+    for (auto _ : state) p.editor->idle();
+}
+BENCHMARK(BM_IdleListOpenNothingChanged);
+
+void BM_StepToTheNextProgram(benchmark::State& state) {
+    Plugin p;
+    p.editor->open(nullptr);
+    p.editor->idle();
+    for (auto _ : state) click(p.editor, ostrel::editor::kProgramNextRect);
+}
+BENCHMARK(BM_StepToTheNextProgram)->Unit(benchmark::kMicrosecond);
+
+void BM_ListOpenAndClose(benchmark::State& state) {
+    Plugin p;
+    p.editor->open(nullptr);
+    p.editor->idle();
+    for (auto _ : state) {
+        click(p.editor, ostrel::editor::kProgramNameRect);
+        click(p.editor, ostrel::editor::kListCloseRect);
+    }
+}
+BENCHMARK(BM_ListOpenAndClose)->Unit(benchmark::kMillisecond);
 
 void BM_OpenCloseHeadless(benchmark::State& state) {
     Plugin p;

@@ -18,6 +18,24 @@ TEST(DrawContext, FillRectLeavesOutTheTopRowAndLeftColumn) {
         }
 }
 
+TEST(DrawContext, BlendRectMixesByAlphaOverTheWholeRectangleInsideTheClip) {
+    struct Case {
+        uint8_t alpha;
+        uint32_t inside;
+    } cases[] = {{0, 0xff204080u}, {255, 0xffa0c0e0u}, {128, 0xff6080b0u}};
+    for (const Case& c : cases) {
+        CPixelBuffer surface(6, 6, 0xff204080u);
+        CDrawContext context(surface);
+        context.setClipRect(CRect(0, 0, 4, 6));
+        context.blendRect(CRect(1, 1, 5, 3), CColor{0xa0, 0xc0, 0xe0, c.alpha});
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x) {
+                bool mixed = x >= 1 && x < 4 && y >= 1 && y < 3;
+                EXPECT_EQ(surface.at(x, y), mixed ? c.inside : 0xff204080u) << (int)c.alpha << " " << x << "," << y;
+            }
+    }
+}
+
 TEST(DrawContext, DrawBitmapCopiesFromTheOffsetAndKeepsToTheClip) {
     CPixelBuffer pixels(4, 8);
     for (int y = 0; y < 8; ++y)

@@ -129,8 +129,13 @@ TEST_F(LayoutTest, ControlsAreCreatedInTableOrderEachKnobFollowedByItsLabel) {
         for (int b = 0; b < s.numButtons; ++b)
             EXPECT_EQ(frame()->getView(view++), editor->getButton(s.buttons[b].param)) << s.title;
     }
-    EXPECT_EQ(view, frame()->getNbViews());
     EXPECT_EQ(view, 85 * 2 + 9);
+    // Then the program strip, its list last so that it lies over everything.
+    EXPECT_EQ(frame()->getView(view++), editor->getProgramStep(-1));
+    EXPECT_EQ(frame()->getView(view++), editor->getProgramStep(+1));
+    EXPECT_EQ(frame()->getView(view++), editor->getProgramName());
+    EXPECT_EQ(frame()->getView(view++), editor->getProgramList());
+    EXPECT_EQ(view, frame()->getNbViews());
 }
 
 TEST_F(LayoutTest, RectangleIsThePanelsSizeBeforeAndAfterOpen) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 #include "editor/CLabel.h"
@@ -176,6 +177,59 @@ TEST(EditorStress, RealPluginMidiControllersWhileTheEditorCycles) {
     const int volume = 1;  // controller 7
     EXPECT_NEAR(editor->getKnob(volume)->getValue(), 100.0f / 127.0f, 1e-6f);
     EXPECT_NEAR(synth->getParameter(volume), 100.0f / 127.0f, 1e-5f);
+    delete synth;
+}
+
+// MIDI Program Change on the audio thread and program switches and renames
+// from a host thread, while the user-interface thread idles with the list of
+// programs open: the strip and the list read what the plug-in holds.
+TEST(EditorStress, ProgramsSwitchedAndRenamedWhileTheListIsOpen) {
+    auto* synth = new COstrelSynth(&quietHost);
+    auto* editor = dynamic_cast<COstrelEditor*>(synth->getEditor());
+    ASSERT_NE(editor, nullptr);
+    synth->setSampleRate(44100.0f);
+    synth->setBlockSize(64);
+    synth->resume();
+    ASSERT_TRUE(editor->open(nullptr));
+    const CRect& name = editor->getProgramName()->getViewSize();
+    editor->getFrame()->onMouseDown(CPoint{name.left + 4, name.top + 4}, kLButton);
+    editor->getFrame()->onMouseUp(CPoint{name.left + 4, name.top + 4}, 0);
+    ASSERT_TRUE(editor->getProgramList()->isVisible());
+    VstMidiEvent midi{};
+    midi.type = kVstMidiType;
+    midi.byteSize = sizeof(VstMidiEvent);
+    VstEvents events{};
+    events.numEvents = 1;
+    events.events[0] = reinterpret_cast<VstEvent*>(&midi);
+    float left[64], right[64];
+    float* outputs[2] = {left, right};
+    Writer audio, host;
+    audio.start([&](unsigned step) {
+        midi.midiData[0] = (char)0xC0;
+        midi.midiData[1] = (char)(step % 128);
+        synth->processEvents(&events);
+        synth->processReplacing(nullptr, outputs, 64);
+    });
+    host.start([&](unsigned step) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "Renamed %u", step);
+        synth->setProgram((VstInt32)((step * 37) % 128));
+        synth->setProgramName(text);
+        synth->setParameter(7, (float)(step % 100) / 100.0f);
+    });
+    while (!audio.started.load() || !host.started.load()) std::this_thread::yield();
+    for (int k = 0; k < 200; ++k) editor->idle();
+    audio.finish();
+    host.finish();
+    editor->idle();
+    const auto& shown = editor->getShownPrograms();
+    EXPECT_EQ(shown.current, synth->getProgram());
+    for (int n = 0; n < 128; ++n) {
+        char text[64] = {};
+        synth->getProgramNameIndexed(0, n, text);
+        EXPECT_STREQ(shown.names[n], text) << n;
+    }
+    expectControlsShowThePlugin(editor, synth);
     delete synth;
 }
 

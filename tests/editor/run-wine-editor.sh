@@ -6,6 +6,9 @@
 # automation calls; they must rise and end at the same value.) The host opens
 # the editor twice without a close, which must leave one child window, and
 # at the end destroys its window before the close, which the host survives.
+# Then the program strip: stepping, choosing from the list, loading the
+# factory bank and Escape from the host, each change from the editor followed
+# by audioMasterUpdateDisplay, each screenshot the headless picture of the state.
 #
 #   tests/editor/run-wine-editor.sh LINUX_BUILD_DIR WIN_BUILD_DIR [WIN_BUILD_DIR ...]
 #
@@ -27,7 +30,12 @@ export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;
 wineboot -i >/dev/null 2>&1
 wineserver -p >/dev/null 2>&1 || true
 
-"$linux_build/tools/editor-snapshot/ostrel-editor-snapshot" "$work/headless.png"
+snapshot="$linux_build/tools/editor-snapshot/ostrel-editor-snapshot"
+"$snapshot" "$work/headless.png"
+"$snapshot" "$work/strip-list.png" --program 1 --list
+"$snapshot" "$work/strip-factory-list.png" --program 39 --factory
+"$snapshot" "$work/strip-factory.png" --program 39 --factory --close
+"$linux_build/tools/preset/ostrel-preset" list "$source_dir/resources/factory.fxb" | tail -n +2 > "$work/factory-names.txt"
 
 param=34        # Attack, the first knob of the amplifier envelope at (260, 150)
 knob_x=284
@@ -43,6 +51,95 @@ check() {  # name, condition result
         echo "FAIL $1"
         failures=$((failures + 1))
     fi
+}
+
+# Centres of the program strip's places (editor/EditorLayout.h): the previous
+# and next buttons, the name, the list's entry of program 40, its factory and
+# Close buttons.
+prev_at="18 86"
+next_at="190 86"
+name_at="104 86"
+entry40_at="312 210"
+factory_at="88 567"
+close_at="762 567"
+
+click_at() {  # x y
+    xdotool mousemove $1 $2 click 1
+    sleep 0.4
+}
+
+# Sends a command to the host and waits, at most 10 s, for its answer (the
+# Nth line starting with the given word); the checks that follow tell.
+ask() {  # command, answer word, count
+    echo "$1" >&3
+    for _ in $(seq 100); do
+        [ "$(grep -c "^$2" "$strip_log" 2>/dev/null)" -ge "$3" ] && return 0
+        sleep 0.1
+    done
+    return 0
+}
+
+screen_is() {  # name, headless picture
+    import -window root -crop 820x664+0+0 +repage "$work/$1.png"
+    [ -n "${OSTREL_SHOT_DIR:-}" ] && cp "$work/$1.png" "$OSTREL_SHOT_DIR/"
+    compare -metric AE "$work/$1.png" "$2" null: 2>&1 || true
+}
+
+last_program() { tr -d '\r' < "$strip_log" | awk '$1 == "program" { p = $2 } END { print p }'; }
+displays() { grep -c '^display' "$strip_log" || true; }
+
+strip_checks() {  # name, host, dll
+    local name=$1
+    strip_log=$work/strip-$name.txt
+    local fifo=$work/commands-$name
+    mkfifo "$fifo"
+    wine "$2" "$(winepath -w "$3")" 60 $param < "$fifo" > "$strip_log" 2> "$work/strip-err-$name.txt" &
+    local pid=$!
+    exec 3> "$fifo"
+    for _ in $(seq 100); do
+        grep -q '^start' "$strip_log" 2>/dev/null && break
+        sleep 0.1
+    done
+    sleep 1.5
+
+    click_at $next_at
+    click_at $next_at
+    click_at $prev_at
+    ask report reported 1
+    check "$name: next, next, previous: program 2, the host told 3 times ($(last_program), $(displays))" \
+        "$([ "$(last_program)" = 1 ] && [ "$(displays)" = 3 ]; echo $?)"
+
+    click_at $name_at
+    local differing
+    differing=$(screen_is "wine-$name-program-list" "$work/strip-list.png")
+    check "$name: the list over the panel equals the headless picture ($differing pixels differ)" \
+        "$([ "$differing" = 0 ]; echo $?)"
+    click_at $entry40_at
+    ask report reported 2
+    check "$name: a click on program 40 chooses it, the host told ($(last_program), $(displays))" \
+        "$([ "$(last_program)" = 39 ] && [ "$(displays)" = 4 ]; echo $?)"
+
+    click_at $name_at
+    click_at $factory_at
+    ask report reported 3
+    tr -d '\r' < "$strip_log" | grep '^name ' | tail -n 128 | sed 's/^name //' > "$work/names-$name.txt"
+    check "$name: the factory bank loaded, program 40 kept, the host told ($(last_program), $(displays))" \
+        "$([ "$(last_program)" = 39 ] && [ "$(displays)" = 5 ]; echo $?)"
+    check "$name: the host reads the factory names" \
+        "$(cmp -s "$work/names-$name.txt" "$work/factory-names.txt"; echo $?)"
+    differing=$(screen_is "wine-$name-factory-list" "$work/strip-factory-list.png")
+    check "$name: the list with the factory names equals the headless picture ($differing pixels differ)" \
+        "$([ "$differing" = 0 ]; echo $?)"
+
+    ask escape key 1
+    sleep 0.4
+    differing=$(screen_is "wine-$name-factory-strip" "$work/strip-factory.png")
+    check "$name: Escape from the host closes the list ($(grep '^key' "$strip_log" | tr -d '\r'), $differing pixels differ)" \
+        "$([ "$differing" = 0 ] && grep -q '^key 1' "$strip_log" && [ "$(displays)" = 5 ]; echo $?)"
+
+    echo quit >&3
+    exec 3>&-
+    wait $pid || true
 }
 
 for build in "$@"; do
@@ -93,6 +190,8 @@ for build in "$@"; do
         }' "$log.unix")
     check "$name: drag 100 px up sends begin, rising automates ending at +0.5, end ($verdict)" \
         "$([ "${verdict%% *}" = ok ]; echo $?)"
+
+    strip_checks "$name" "$host" "$dll"
 done
 
 echo "$passes passed, $failures failed"

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "plugin/FactoryBank.h"
 #include "tests/programs/SynthHarness.h"
 #include "tools/preset/BankSource.h"
 #include "tools/preset/Json.h"
@@ -183,6 +186,28 @@ TEST(BankSource, EmptySourceIsTheInitialBank) {
     const auto parsed = parseBankSource("[]", catalogue());
     ASSERT_TRUE(parsed.ok());
     EXPECT_EQ(buildBankChunk(parsed.value, catalogue()).value, bankRecords(*makeSynth()));
+}
+
+std::string readSourceFile(const std::string& name) {
+    std::ifstream in(std::string(OSTREL_SOURCE_DIR) + "/" + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The records the plug-in carries are what the tool builds from the source,
+// and the bank file shipped beside the plug-in holds the same records.
+TEST(BankSource, TheFactoryBankInsideThePluginIsBuiltFromItsSource) {
+    const std::vector<uint8_t> inside(factoryBankRecords(), factoryBankRecords() + ostrel::kBankChunkSize);
+    const auto parsed = parseBankSource(readSourceFile("resources/factory.json"), catalogue());
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    const auto built = buildBankChunk(parsed.value, catalogue());
+    ASSERT_TRUE(built.ok()) << built.error;
+    EXPECT_EQ(inside, built.value);
+    const std::string file = readSourceFile("resources/factory.fxb");
+    const auto bank = readBankFile(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+    ASSERT_TRUE(bank.ok()) << bank.error;
+    ASSERT_GE(bank.value.chunk.size(), inside.size());
+    EXPECT_TRUE(std::equal(inside.begin(), inside.end(), bank.value.chunk.begin()));
+    EXPECT_NE(inside, bankChunk(*makeSynth())) << "a fresh instance starts with the initial bank, not this one";
 }
 
 }  // namespace

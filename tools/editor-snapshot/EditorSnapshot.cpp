@@ -1,10 +1,18 @@
-// ostrel-editor-snapshot FILE.png: draws the editor headless, as it opens on
-// a freshly created plug-in (program 0, the default parameters), and writes
-// the picture as a PNG. The same pixels the window shows on either system.
+// ostrel-editor-snapshot FILE.png [ACTION...]: draws the editor headless, as
+// it opens on a freshly created plug-in (program 0, the default parameters),
+// and writes the picture as a PNG. The same pixels the window shows on either
+// system. The actions, taken in order with the clicks a user makes in the
+// program list (opening it first where it is closed):
+//   --program N  chooses program N (0..127); the list closes
+//   --factory    loads the factory bank; the list stays open
+//   --list       opens the list
+//   --close      closes it with its Close button
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "editor/COstrelEditor.h"
+#include "editor/EditorLayout.h"
 #include "gui/CFrame.h"
 #include "plugin/COstrelSynth.h"
 #include "tools/editor-snapshot/PngWriter.h"
@@ -15,27 +23,69 @@ VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*
     return opcode == audioMasterVersion ? kVstVersion : 0;
 }
 
-}  // namespace
+CPoint centreOf(const CRect& r) { return CPoint{r.left + r.width() / 2, r.top + r.height() / 2}; }
+
+void click(COstrelEditor* editor, const CRect& where) {
+    editor->getFrame()->onMouseDown(centreOf(where), kLButton);
+    editor->getFrame()->onMouseUp(centreOf(where), 0);
+    editor->idle();
+}
 
 const char kUsage[] =
-    "usage: ostrel-editor-snapshot FILE.png\n"
-    "Draws the editor of a fresh plug-in headless and writes the picture as a PNG.\n";
+    "usage: ostrel-editor-snapshot FILE.png [--program N | --factory | --list | --close]...\n"
+    "Draws the editor of a fresh plug-in headless, after the program-list clicks\n"
+    "given, and writes the picture as a PNG. N is a program number, 0..127.\n";
+
+int usage() {
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+void openList(COstrelEditor* editor) {
+    if (!editor->getFrame()->getModalView()) click(editor, ostrel::editor::kProgramNameRect);
+}
+
+// False for an unknown action or a bad program number.
+bool act(COstrelEditor* editor, int argc, char** argv, int& i) {
+    using namespace ostrel::editor;
+    if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
+        char* end = nullptr;
+        const long program = std::strtol(argv[++i], &end, 10);
+        if (*argv[i] == '\0' || *end != '\0' || program < 0 || program >= ostrel::kNumPrograms) return false;
+        openList(editor);
+        click(editor, listEntryRect((int)program));
+    } else if (std::strcmp(argv[i], "--factory") == 0) {
+        openList(editor);
+        click(editor, kListFactoryRect);
+    } else if (std::strcmp(argv[i], "--list") == 0) {
+        openList(editor);
+    } else if (std::strcmp(argv[i], "--close") == 0) {
+        if (editor->getFrame()->getModalView()) click(editor, kListCloseRect);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (argc != 2) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (argc < 2) return usage();
     auto* synth = new COstrelSynth(&host);
     auto* editor = dynamic_cast<COstrelEditor*>(synth->getEditor());
     if (!editor) editor = new COstrelEditor(synth);
     bool ok = editor->open(nullptr);
     if (ok) {
         editor->idle();
+        for (int i = 2; i < argc; ++i)
+            if (!act(editor, argc, argv, i)) {
+                delete synth;
+                return usage();
+            }
         ok = writePng(editor->getFrame()->getSurface(), argv[1]);
     }
     delete synth;

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/DspContext.h"
 #include "params/ParamCatalogue.h"
 #include "params/ParamMapping.h"
 #include "plugin/COstrelSynth.h"
+#include "plugin/InitialBank.h"
 #include "tools/preset/PresetFile.h"
 
 namespace ostrel::preset {
@@ -18,11 +20,6 @@ static_assert(kPluginId == (uint32_t)COstrelSynth::kUniqueId);
 
 namespace {
 
-// What a host needs to answer for the plug-in to come up.
-VstIntPtr VSTCALLBACK toolHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    return opcode == audioMasterVersion ? kVstVersion : 0;
-}
-
 std::string quoted(std::string_view s) {
     std::string text(1, '\'');
     text.append(s);
@@ -32,29 +29,26 @@ std::string quoted(std::string_view s) {
 
 }  // namespace
 
-Catalogue::Catalogue() : synth(std::make_unique<COstrelSynth>(toolHost)) {
+Catalogue::Catalogue() : cutoffNyquist(DspContext{}.nyquist) {
     char text[16];
     for (int i = 0; i < kNumParams; ++i) {
         std::memset(text, 0, sizeof(text));
-        synth->getParameterName(i, text);
+        params::getParameterName(i, text);
         names[i] = text;
     }
-    void* data = nullptr;
     // The records alone: a bank built from them keeps the program and the
     // channel of whichever instance loads it.
-    synth->getChunk(&data, false);
-    bank.resize(kBankChunkSize);
-    copyFromShared(bank.data(), data, bank.size());
-    cutoffNyquist = synth->engine().ctx.nyquist;
+    std::vector<SynthProgram> records(kNumPrograms);
+    fillInitialBank(records.data(), cutoffNyquist);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(records.data());
+    bank.assign(bytes, bytes + records.size() * sizeof(SynthProgram));
 }
-
-Catalogue::~Catalogue() = default;
 
 std::string Catalogue::name(int index) const { return index >= 0 && index < kNumParams ? names[index] : "Unknown"; }
 
 std::string Catalogue::label(int index) const {
     char text[16] = {};
-    synth->getParameterLabel(index, text);
+    params::getParameterLabel(index, text);
     return text;
 }
 

@@ -1,14 +1,15 @@
 // Reading and editing program records outside a host, with the plug-in's own
-// catalogue and conversions: parameter names and labels come from a
-// COstrelSynth, value texts and stored values from the same routines its
-// getParameterDisplay and setParameter use. A record is edited in place, so
+// catalogue and conversions: parameter names, labels, value texts, stored
+// values and the initial bank from the same routines its getParameterName,
+// getParameterLabel, getParameterDisplay, setParameter and bank
+// initialisation use. No instance is created, so the factory bank can be
+// built on the build machine for every target. A record is edited in place, so
 // every byte that is not edited stays exactly as it was (a chunk restore
 // would re-quantise the whole program).
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,20 +17,15 @@
 
 #include "plugin/SynthProgram.h"
 
-class COstrelSynth;
-
 namespace ostrel::preset {
 
 constexpr int kShownNameLength = 24;  // what the program calls show of a name
 
-// A plug-in instance with no host behind it: the source of the initial bank,
-// the parameter names and labels.
+// The parameter names and labels and the initial bank, as a fresh instance
+// at 44100 Hz has them.
 class Catalogue {
 public:
     Catalogue();
-    ~Catalogue();
-    Catalogue(const Catalogue&) = delete;
-    Catalogue& operator=(const Catalogue&) = delete;
 
     std::string name(int index) const;
     std::string label(int index) const;
@@ -48,7 +44,6 @@ public:
     float nyquist() const { return cutoffNyquist; }
 
 private:
-    std::unique_ptr<COstrelSynth> synth;
     std::array<std::string, 94> names;
     std::vector<uint8_t> bank;
     float cutoffNyquist = 22050.0f;

@@ -1,20 +1,73 @@
 // A minimal Windows host for the editor tests under Wine: loads the plug-in
 // DLL, opens its editor twice without a close in a borderless window at the
 // screen's top left, idles it every 20 ms for the given seconds, and prints
-// every host callback that carries an edit, one per line:
-//   start INDEX VALUE / children N / begin INDEX / automate INDEX VALUE / end INDEX / final INDEX VALUE
+// every host callback that carries an edit, and each request to update its
+// display, one per line:
+//   start INDEX VALUE / children N / begin INDEX / automate INDEX VALUE / end INDEX /
+//   display / final INDEX VALUE
 // Then it opens the editor in a second window and destroys that window
 // before the close, as a careless host does, and prints "survived".
+//
+// Commands on standard input, one per line, are carried out between idles,
+// as a host's own menus and keys would:
+//   escape  the Escape key, through effEditKeyDown; prints "key ANSWER"
+//   report  prints "program N", then "name N  TEXT" for every program (N from
+//           0, as ostrel-preset list prints them), then "reported"
+//   quit    ends the first window's time early
 //
 //   ostrel-wine-host PLUGIN.dll SECONDS PARAM
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
 
+#include "vst/aeffeditor.h"
 #include "vst/aeffectx.h"
 
 namespace {
+
+std::mutex gCommandMutex;
+std::deque<std::string> gCommands;
+
+void readCommands() {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::lock_guard<std::mutex> lock(gCommandMutex);
+        gCommands.push_back(line);
+    }
+}
+
+bool nextCommand(std::string& command) {
+    std::lock_guard<std::mutex> lock(gCommandMutex);
+    if (gCommands.empty()) return false;
+    command = gCommands.front();
+    gCommands.pop_front();
+    return true;
+}
+
+// False for quit.
+bool runCommand(AEffect* effect, const std::string& command) {
+    if (command == "quit") return false;
+    if (command == "escape") {
+        VstIntPtr used = effect->dispatcher(effect, effEditKeyDown, 0, VKEY_ESCAPE, nullptr, 0.0f);
+        std::printf("key %d\n", (int)used);
+    } else if (command == "report") {
+        std::printf("program %d\n", (int)effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f));
+        for (int n = 0; n < effect->numPrograms; ++n) {
+            char name[256] = {};
+            effect->dispatcher(effect, effGetProgramNameIndexed, n, 0, name, 0.0f);
+            std::printf("name %3d  %s\n", n, name);
+        }
+        std::printf("reported\n");
+    }
+    std::fflush(stdout);
+    return true;
+}
 
 VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt) {
     switch (opcode) {
@@ -28,6 +81,9 @@ VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, Vs
             break;
         case audioMasterEndEdit:
             std::printf("end %d\n", (int)index);
+            break;
+        case audioMasterUpdateDisplay:
+            std::printf("display\n");
             break;
         default:
             break;
@@ -49,13 +105,16 @@ int countChildren(HWND window) {
 
 void idleFor(AEffect* effect, DWORD milliseconds) {
     DWORD stopAt = GetTickCount() + milliseconds;
-    while ((LONG)(stopAt - GetTickCount()) > 0) {
+    bool running = true;
+    while (running && (LONG)(stopAt - GetTickCount()) > 0) {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
         effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+        std::string command;
+        while (running && nextCommand(command)) running = runCommand(effect, command);
         Sleep(20);
     }
 }
@@ -103,6 +162,7 @@ int main(int argc, char** argv) {
         }
     std::printf("children %d\n", countChildren(window));
     std::fflush(stdout);
+    std::thread(readCommands).detach();
     idleFor(effect, (DWORD)(std::atof(argv[2]) * 1000.0));
     std::printf("final %d %.9g\n", param, effect->getParameter(effect, param));
     effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);

@@ -1,0 +1,9 @@
+#include "gui/CView.h"
+
+#include "gui/CFrame.h"
+
+void CView::setVisible(bool state) {
+    if (visible == state) return;
+    visible = state;
+    if (frame) frame->viewVisibilityChanged(this);
+}
