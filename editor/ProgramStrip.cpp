@@ -33,7 +33,7 @@ bool inProgramRange(int program) { return program >= 0 && program < kNumPrograms
 }  // namespace
 
 void formatProgramLine(int program, const char* name, char* out, int outSize) {
-    std::snprintf(out, (size_t)outSize, "%d  %s", program + 1, name);
+    std::snprintf(out, (size_t)outSize, "%d  %s", program, name);
 }
 
 // ---------------------------------------------------------------- the strip
@@ -99,7 +99,7 @@ void CProgramListView::drawEntry(CDrawContext* context, int program) const {
     if (current) fillWhole(context, rect, colour(artgen::kWhite));
     context->setFontColor(colour(current ? artgen::kTitleBlue : artgen::kDarkBlue));
     char number[12];
-    std::snprintf(number, sizeof(number), "%d", program + 1);
+    std::snprintf(number, sizeof(number), "%d", program);
     context->drawString(number, CRect(rect.left, rect.top, rect.left + kNumberWidth, rect.bottom), kRightText);
     CRect name(rect.left + kNameIndent, rect.top, rect.right - kTextPadding, rect.bottom);
     context->drawString(names.names[program], name, kLeftText);

@@ -95,7 +95,7 @@ TEST_F(ProgramStripTest, AFreshPluginShowsProgramOneAndTheListIsHidden) {
     EXPECT_EQ(frame()->getModalView(), nullptr);
     char line[64];
     formatProgramLine(11, "BS Fat", line, sizeof(line));
-    EXPECT_STREQ(line, "12  BS Fat");
+    EXPECT_STREQ(line, "11  BS Fat");
 }
 
 TEST_F(ProgramStripTest, StepButtonsMoveOneProgramWrapAtBothEndsAndThePanelFollows) {

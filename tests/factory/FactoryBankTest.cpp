@@ -276,8 +276,8 @@ std::string trimmed(const std::string& text) {
 }
 
 // The manual's table of the bank, one row per group: the prefix in quotes, the
-// group, its programs counted from 1 as "first–last", and the names without
-// the prefix. Empty unless the rows number the programs 1..n without a gap.
+// group, its program numbers as "first–last", and the names without the
+// prefix. Empty unless the rows number the programs 0..n-1 without a gap.
 std::vector<std::string> namesInTheManual() {
     const std::string dash = "\u2013";
     std::ifstream file(OSTREL_MANUAL);
@@ -292,12 +292,12 @@ std::vector<std::string> namesInTheManual() {
         if (cells.size() != 4 || cells[0].size() != 4)
             continue;
         const size_t at = cells[2].find(dash);
-        if (at == std::string::npos || std::stoi(cells[2]) != (int)names.size() + 1)
+        if (at == std::string::npos || std::stoi(cells[2]) != (int)names.size())
             return {};
         std::stringstream list(cells[3]);
         for (std::string name; std::getline(list, name, ',');)
             names.push_back(cells[0].substr(1, 2) + " " + trimmed(name));
-        if ((int)names.size() != std::stoi(cells[2].substr(at + dash.size())))
+        if ((int)names.size() - 1 != std::stoi(cells[2].substr(at + dash.size())))
             return {};
     }
     return names;
