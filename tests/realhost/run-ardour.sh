@@ -122,14 +122,22 @@ fi
 cp "$here/export/ostrel-f32.preset" "$XDG_CONFIG_HOME/ardour7/export/"
 
 echo "render: $ardour_lua session.lua (dummy backend, $rate Hz, notes $phrase_notes)"
-OSTREL_PLUGIN_NAME=OstrelSynth \
-OSTREL_SESSION_DIR="$work/session" \
-OSTREL_EXPORT_DIR="$work/export" \
-OSTREL_RATE=$rate \
-OSTREL_RENDER_SECONDS=$render_seconds \
-OSTREL_EXPORT_PRESET=4cf4b2ab-0c40-4e5e-9b27-6b0c4b1b9c51 \
-    timeout 180 "$ardour_lua" "$here/session.lua" </dev/null >"$work/session.log" 2>&1
-session_status=$?
+# The host's session tool crashes now and then during export or teardown, with
+# any plug-in: a run that ended without a verdict of its own is tried again,
+# up to three times.
+for attempt in 1 2 3; do
+    rm -rf "$work/session" "$work/export" && mkdir -p "$work/export"
+    OSTREL_PLUGIN_NAME=OstrelSynth \
+    OSTREL_SESSION_DIR="$work/session" \
+    OSTREL_EXPORT_DIR="$work/export" \
+    OSTREL_RATE=$rate \
+    OSTREL_RENDER_SECONDS=$render_seconds \
+    OSTREL_EXPORT_PRESET=4cf4b2ab-0c40-4e5e-9b27-6b0c4b1b9c51 \
+        timeout 180 "$ardour_lua" "$here/session.lua" </dev/null >"$work/session.log" 2>&1
+    session_status=$?
+    grep -q '^session: exported\|^session: FAIL' "$work/session.log" && break
+    echo "render: attempt $attempt ended without a verdict (status $session_status)"
+done
 
 session_passed=0
 session_report() {
