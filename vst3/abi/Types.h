@@ -94,11 +94,18 @@ struct Uid {
     bool matches(const void* other) const { return other && std::memcmp(bytes, other, kTuidBytes) == 0; }
 };
 
+// Windows lays the 16 bytes out like a COM GUID, other platforms do not.
+#if defined(_WIN32)
+constexpr bool kComUidOrder = true;
+#else
+constexpr bool kComUidOrder = false;
+#endif
+
 // Off Windows the four words are stored big-endian, one after the other. On
 // Windows the first eight bytes are laid out like a GUID's first three fields
 // (a 32-bit and two 16-bit little-endian numbers), the last eight stay
 // big-endian.
-constexpr Uid makeUid(uint32 l1, uint32 l2, uint32 l3, uint32 l4) {
+constexpr Uid makeUidInOrder(bool comOrder, uint32 l1, uint32 l2, uint32 l3, uint32 l4) {
     Uid uid{};
     auto put = [&uid](int at, uint32 word, int count, bool littleEndian) {
         for (int i = 0; i < count; ++i) {
@@ -106,26 +113,25 @@ constexpr Uid makeUid(uint32 l1, uint32 l2, uint32 l3, uint32 l4) {
             uid.bytes[at + i] = static_cast<char>((word >> shift) & 0xFFu);
         }
     };
-#if defined(_WIN32)
-    put(0, l1, 4, true);
-    put(4, l2 >> 16, 2, true);
-    put(6, l2 & 0xFFFFu, 2, true);
-#else
-    put(0, l1, 4, false);
-    put(4, l2, 4, false);
-#endif
+    put(0, l1, 4, comOrder);
+    put(4, l2 >> 16, 2, comOrder);
+    put(6, l2 & 0xFFFFu, 2, comOrder);
     put(8, l3, 4, false);
     put(12, l4, 4, false);
     return uid;
 }
 
-// The four words read back out of the 16 bytes, whatever the platform: what a
-// host writes as the class's 32-digit text form.
+constexpr Uid makeUid(uint32 l1, uint32 l2, uint32 l3, uint32 l4) {
+    return makeUidInOrder(kComUidOrder, l1, l2, l3, l4);
+}
+
+// The four words read back out of the 16 bytes: what a host writes as the
+// class's 32-digit text form, on every platform.
 struct UidWords {
     uint32 l1, l2, l3, l4;
 };
 
-inline UidWords uidWords(const void* tuid) {
+inline UidWords uidWordsInOrder(bool comOrder, const void* tuid) {
     auto* b = static_cast<const uint8*>(tuid);
     // count bytes from at, the first one most significant or least
     auto word = [b](int at, int count, bool littleEndian) {
@@ -133,13 +139,10 @@ inline UidWords uidWords(const void* tuid) {
         for (int i = 0; i < count; ++i) v = (v << 8) | b[at + (littleEndian ? count - 1 - i : i)];
         return v;
     };
-#if defined(_WIN32)
-    constexpr bool kComOrder = true;
-#else
-    constexpr bool kComOrder = false;
-#endif
-    uint32 l2 = (word(4, 2, kComOrder) << 16) | word(6, 2, kComOrder);
-    return {word(0, 4, kComOrder), l2, word(8, 4, false), word(12, 4, false)};
+    uint32 l2 = (word(4, 2, comOrder) << 16) | word(6, 2, comOrder);
+    return {word(0, 4, comOrder), l2, word(8, 4, false), word(12, 4, false)};
 }
+
+inline UidWords uidWords(const void* tuid) { return uidWordsInOrder(kComUidOrder, tuid); }
 
 }  // namespace vst3

@@ -506,6 +506,16 @@ tresult PLUGIN_API ProbePlugin::setParamNormalized(ParamID id, ParamValue value)
     if (i < 0) return kInvalidArgument;
     bool programChanged = id == kProgramId && programOf(value) != programOf(values_[i]);
     values_[i] = value;
+    // OSTREL_PROBE_RESTART_LATER=1: a restart left over from a program change
+    // is sent with the next change of another parameter, outside the host's
+    // program call.
+    const char* laterRestart = std::getenv("OSTREL_PROBE_RESTART_LATER");
+    if (restartPending_ && id != kProgramId && laterRestart && *laterRestart == '1') {
+        restartPending_ = false;
+        logLine("%s restartComponent(kParamValuesChanged) later", tag_);
+        tresult r = handler_ ? handler_->restartComponent(kParamValuesChanged) : kNotInitialized;
+        logLine("%s restartComponent(kParamValuesChanged) later -> %d", tag_, r);
+    }
     if (programChanged) {
         // A program sets the other values: the gain follows the program number,
         // so the host must re-read it to see the change.

@@ -95,7 +95,8 @@ def report_values(report):
             (re.match(r"session: parameter (\d+) (.+) (\S+)$", l) for l in report) if m]
 
 
-def check_session(name, create, reopen, create_log_path, reopen_log_path, tag_component, tag_controller):
+def check_session(name, create, reopen, create_log_path, reopen_log_path, tag_component, tag_controller,
+                  restart_later):
     print("session (%s):" % name)
     create_lines, reopen_lines = read_lines(create), read_lines(reopen)
     create_log, reopen_log = read_lines(create_log_path), read_lines(reopen_log_path)
@@ -152,6 +153,21 @@ def check_session(name, create, reopen, create_log_path, reopen_log_path, tag_co
         r"%s   block \d+ id 15 points 1 first-offset 384 last 0.503937" % c,
         r"%s   block \d+ id 16 points 1 first-offset 736 last 0.500031" % c,
         r"%s   block \d+ id 18 points 1 first-offset 64 last 0.393701" % c])
+    # A program selected through the host's preset: the host does not ask for
+    # the new values by itself; told with a restart outside its program call,
+    # it reads every value back and sends the changed ones to the processor.
+    program_then_restart = [r"%s setParamNormalized 14 0.039370" % e,
+                            r"%s restartComponent\(kParamValuesChanged\) later$" % e,
+                            r"%s getParamNormalized 10 -> 0.039370" % e,
+                            r"%s restartComponent\(kParamValuesChanged\) later -> 0" % e,
+                            r"%s   block \d+ id 10 points 1 first-offset 0 last 0.039370" % c]
+    if restart_later:
+        check_order("a program's new values reach the host and the processor after a restart", create_log,
+                    program_then_restart)
+    else:
+        case("without a restart the host does not read a program's new values",
+             in_order(create_log, program_then_restart[:1]) is None and
+             not any(re.search(r"getParamNormalized 10 -> 0.039370", l) for l in create_log))
     check_order("saved: component state, then controller state", create_log,
                 [r"%s component.getState" % c, r"%s controller.getState -> written" % e])
     check_order("reopened: the preset, then the component state to both halves, the controller's own, "
@@ -178,12 +194,13 @@ def main():
     session.add_argument("--reopen-log", required=True)
     session.add_argument("--component", required=True)
     session.add_argument("--controller", required=True)
+    session.add_argument("--restart-later", choices=["0", "1"], default="0")
     args = parser.parse_args()
     if args.what == "scan":
         check_scan(args.cache, args.log)
     else:
         check_session(args.name, args.create, args.reopen, args.create_log, args.reopen_log, args.component,
-                      args.controller)
+                      args.controller, args.restart_later == "1")
     print("%s: %s" % (args.what, "FAIL " + ", ".join(failures) if failures else "all cases passed"))
     return 1 if failures else 0
 

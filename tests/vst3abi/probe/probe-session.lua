@@ -91,6 +91,10 @@ if stage == "create" then
 	say ("exported")
 	Session:save_state ("", false, false, false, false, false)
 	say ("saved")
+	-- Lua's references to the track must go before the session: collected
+	-- after it, at the end of the script, they free the track's memory twice.
+	tracks, track, proc, plugin, generator, export, preset, presets, info = nil, nil, nil, nil, nil, nil, nil, nil, nil
+	collectgarbage ()
 	close_session ()
 else
 	local session = load_session (session_dir, "probe")
@@ -104,5 +108,7 @@ else
 	list_parameters (proc, plugin)
 	local last = plugin:last_preset ()
 	say ("last preset", tostring (last.valid), last.uri, last.label)
+	track, proc, plugin, last = nil, nil, nil, nil
+	collectgarbage ()
 	close_session ()
 end

@@ -46,11 +46,11 @@ if ! LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 "$scanner" -f -q "$installed" >
 fi
 
 # run_stage NAME STAGE: one host run, with the probe's log of it. A run that
-# does not finish cleanly is tried once more: the host's session tool now and
-# then crashes while saving or closing, with any plug-in.
+# does not finish cleanly is tried up to three times: the host's session tool
+# now and then crashes while saving or closing, with any plug-in.
 run_stage() {
     local name=$1 stage=$2 attempt
-    for attempt in 1 2; do
+    for attempt in 1 2 3; do
         if [ "$stage" = create ]; then
             rm -rf "$work/$name/session" "$work/$name/export"
             mkdir -p "$work/$name/export"
@@ -61,14 +61,17 @@ run_stage() {
             timeout 90 "$ardour_lua" "$here/probe-session.lua" </dev/null >"$work/$name/$stage.log" 2>&1
         [ $? -eq 0 ] && grep -q '^session: \(saved\|last preset\)' "$work/$name/$stage.log" && return 0
         echo "run-session: the $stage run of '$name' did not finish cleanly (attempt $attempt)"
-        [ "$attempt" = 1 ] && rm -f "$work/$name/probe-$stage.log"
+        [ "$attempt" != 3 ] && rm -f "$work/$name/probe-$stage.log"
     done
     grep -v '^$' "$work/$name/$stage.log" | tail -n 20 | sed 's/^/  | /'
 }
 
 status=0
-for spec in "Ostrel Probe:C1:C1" "Ostrel Probe Split:P1:E2"; do
-    IFS=: read -r name component controller <<<"$spec"
+# name:component tag:controller tag:whether the controller tells the host of a
+# program's new values with the next parameter change (see ProbePlugin.cpp)
+for spec in "Ostrel Probe:C1:C1:0" "Ostrel Probe Split:P1:E2:1"; do
+    IFS=: read -r name component controller restart_later <<<"$spec"
+    export OSTREL_PROBE_RESTART_LATER=$restart_later
     mkdir -p "$work/$name"
     run_stage "$name" create
     # The reopen stage reads the session the create stage saved.
@@ -76,6 +79,6 @@ for spec in "Ostrel Probe:C1:C1" "Ostrel Probe Split:P1:E2"; do
     python3 "$here/check-log.py" session --name "$name" --create "$work/$name/create.log" \
         --reopen "$work/$name/reopen.log" --create-log "$work/$name/probe-create.log" \
         --reopen-log "$work/$name/probe-reopen.log" \
-        --component "$component" --controller "$controller" || status=1
+        --component "$component" --controller "$controller" --restart-later "$restart_later" || status=1
 done
 exit $status
