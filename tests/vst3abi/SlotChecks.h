@@ -105,9 +105,10 @@ struct Call<M> {
     static SlotCase check(const char* name) {
         static_assert(sizeof...(A) <= kMaxArgs);
         void* vtable[kMaxSlots];
-        [&vtable]<int... I>(std::integer_sequence<int, I...>) {
+        auto fillWithWrongSlots = [&vtable]<int... I>(std::integer_sequence<int, I...>) {
             ((vtable[I] = reinterpret_cast<void*>(&wrongSlot<I>)), ...);
-        }(std::make_integer_sequence<int, kMaxSlots>{});
+        };
+        fillWithWrongSlots(std::make_integer_sequence<int, kMaxSlots>{});
         vtable[Slot] = reinterpret_cast<void*>(&record<Slot>);
         struct StandIn {
             void** vptr;
@@ -187,10 +188,8 @@ inline std::vector<SlotCase> allSlotCases() {
         slot<IEditController, 9, &IEditController::getParameterInfo>("IEditController::getParameterInfo"),
         slot<IEditController, 10, &IEditController::getParamStringByValue>("IEditController::getParamStringByValue"),
         slot<IEditController, 11, &IEditController::getParamValueByString>("IEditController::getParamValueByString"),
-        slot<IEditController, 12, &IEditController::normalizedParamToPlain>(
-            "IEditController::normalizedParamToPlain"),
-        slot<IEditController, 13, &IEditController::plainParamToNormalized>(
-            "IEditController::plainParamToNormalized"),
+        slot<IEditController, 12, &IEditController::normalizedParamToPlain>("IEditController::normalizedParamToPlain"),
+        slot<IEditController, 13, &IEditController::plainParamToNormalized>("IEditController::plainParamToNormalized"),
         slot<IEditController, 14, &IEditController::getParamNormalized>("IEditController::getParamNormalized"),
         slot<IEditController, 15, &IEditController::setParamNormalized>("IEditController::setParamNormalized"),
         slot<IEditController, 16, &IEditController::setComponentHandler>("IEditController::setComponentHandler"),
@@ -198,8 +197,7 @@ inline std::vector<SlotCase> allSlotCases() {
         slot<IEditController2, 3, &IEditController2::setKnobMode>("IEditController2::setKnobMode"),
         slot<IEditController2, 4, &IEditController2::openHelp>("IEditController2::openHelp"),
         slot<IEditController2, 5, &IEditController2::openAboutBox>("IEditController2::openAboutBox"),
-        slot<IMidiMapping, 3, &IMidiMapping::getMidiControllerAssignment>(
-            "IMidiMapping::getMidiControllerAssignment"),
+        slot<IMidiMapping, 3, &IMidiMapping::getMidiControllerAssignment>("IMidiMapping::getMidiControllerAssignment"),
 
         slot<IComponentHandler, 3, &IComponentHandler::beginEdit>("IComponentHandler::beginEdit"),
         slot<IComponentHandler, 4, &IComponentHandler::performEdit>("IComponentHandler::performEdit"),

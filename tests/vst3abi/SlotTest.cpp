@@ -9,7 +9,8 @@ namespace {
 TEST(Vst3Slots, EveryMethodAtItsSlotWithObjectAndArgumentsIntact) {
     for (const auto& c : slotcheck::allSlotCases()) {
         EXPECT_TRUE(c.holds()) << c.method << ": expected slot " << c.expectedSlot << ", reached " << c.reachedSlot
-                               << (c.objectIntact ? "" : ", object lost") << (c.argumentsIntact ? "" : ", arguments lost");
+                               << (c.objectIntact ? "" : ", object lost")
+                               << (c.argumentsIntact ? "" : ", arguments lost");
     }
 }
 

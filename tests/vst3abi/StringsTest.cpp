@@ -23,7 +23,7 @@ TEST(Vst3Strings, Utf16CopiesAreBoundedTerminatedAndDecoded) {
         {"null source", nullptr, 8, u""},
         {"cut to capacity", "Resonance", 4, u"Res"},
         {"capacity 1 leaves only the terminator", "abc", 1, u""},
-        {"two-byte sequence", "\xC2\xB0" "C", 8, u"\u00B0C"},
+        {"two-byte sequence", "\xC2\xB0\x43", 8, u"\u00B0C"},
         {"three-byte sequence", "\xE2\x82\xAC", 8, u"\u20AC"},
         {"four-byte sequence as a surrogate pair", "a\xF0\x9F\x8E\xB9", 8, u"a\U0001F3B9"},
         {"a pair that does not fit is dropped whole", "a\xF0\x9F\x8E\xB9", 3, u"a"},
@@ -32,7 +32,7 @@ TEST(Vst3Strings, Utf16CopiesAreBoundedTerminatedAndDecoded) {
         {"sequence cut by a new character", "\xE2\x82z", 8, u"\uFFFDz"},
         {"encoded surrogate refused", "\xED\xA0\x80", 8, u"\uFFFD"},
         {"beyond the last code point refused", "\xF4\x90\x80\x80", 8, u"\uFFFD"},
-        {"byte never valid", "\xFF" "b", 8, u"\uFFFDb"},
+        {"byte never valid", "\xFF\x62", 8, u"\uFFFDb"},
     };
     for (const auto& c : cases) {
         // A guard unit past the capacity shows any write beyond it.

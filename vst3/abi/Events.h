@@ -9,7 +9,7 @@ namespace vst3 {
 struct NoteOnEvent {
     int16 channel;
     int16 pitch;
-    float tuning;  // cents
+    float tuning;    // cents
     float velocity;  // 0..1
     int32 length;
     int32 noteId;  // -1 when the host does not number notes

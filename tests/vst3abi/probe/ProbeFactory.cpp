@@ -34,8 +34,8 @@ public:
     tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
         char buffer[40];
         bool ok = answerInterface<IPluginFactory3>(iid, obj, this) ||
-                  answerInterface<IPluginFactory2>(iid, obj, this) ||
-                  answerInterface<IPluginFactory>(iid, obj, this) || answerInterface<FUnknown>(iid, obj, this);
+                  answerInterface<IPluginFactory2>(iid, obj, this) || answerInterface<IPluginFactory>(iid, obj, this) ||
+                  answerInterface<FUnknown>(iid, obj, this);
         logLine("factory queryInterface %s -> %s", uidName(iid, buffer), ok ? "ok" : "no");
         return ok ? kResultOk : refuseInterface(obj);
     }

@@ -27,10 +27,10 @@ enum ParamIds : vst3::ParamID {
     kSwitchId = 12,
     kFixedId = 13,  // not automatable
     kProgramId = 14,
-    kModWheelId = 15,  // hidden, reached through the MIDI mapping
+    kModWheelId = 15,   // hidden, reached through the MIDI mapping
     kPitchBendId = 16,  // hidden, reached through the MIDI mapping
-    kCcTitleId = 17,  // automatable, but titled like a host's own MIDI controller port
-    kPressureId = 18,  // hidden, reached through the MIDI mapping
+    kCcTitleId = 17,    // automatable, but titled like a host's own MIDI controller port
+    kPressureId = 18,   // hidden, reached through the MIDI mapping
 };
 
 constexpr int kParamCount = 9;

@@ -1,7 +1,8 @@
 // The probe's record of what a host calls: one line per call, appended to the
-// file named by OSTREL_PROBE_LOG (nothing when it is unset). Only the UI-side
-// calls write; the processing thread fills ProcessRecord, which is written out
-// when processing stops.
+// file named by OSTREL_PROBE_LOG (nothing when it is unset). process() never
+// writes: it fills ProcessRecord, written out when processing stops. Other
+// calls are logged on whatever thread the host makes them, as that thread is
+// part of what the probe measures.
 #pragma once
 
 #include <cstdarg>

@@ -121,11 +121,12 @@ void ProbePlugin::describeContext(const char* what, FUnknown* context) {
         String128 name{};
         if (app->getName(name) == kResultOk) narrowAscii(hostName, sizeof hostName, name);
     }
-    logLine("%s %s: IHostApplication %d name '%s', IComponentHandler %d, IComponentHandler2 %d, IUnitHandler %d, "
-            "IPlugFrame %d, IRunLoop %d",
-            tag_, what, answers<IHostApplication>(context), hostName, answers<IComponentHandler>(context),
-            answers<IComponentHandler2>(context), answers<IUnitHandler>(context), answers<IPlugFrame>(context),
-            answers<Linux::IRunLoop>(context));
+    logLine(
+        "%s %s: IHostApplication %d name '%s', IComponentHandler %d, IComponentHandler2 %d, IUnitHandler %d, "
+        "IPlugFrame %d, IRunLoop %d",
+        tag_, what, answers<IHostApplication>(context), hostName, answers<IComponentHandler>(context),
+        answers<IComponentHandler2>(context), answers<IUnitHandler>(context), answers<IPlugFrame>(context),
+        answers<Linux::IRunLoop>(context));
 }
 
 tresult ProbePlugin::componentInitialize(FUnknown* context) {
@@ -378,25 +379,28 @@ uint32 PLUGIN_API ProbePlugin::getTailSamples() {
 
 void ProbePlugin::writeProcessRecord() {
     const ProcessRecord& r = record_;
-    logLine("%s process summary: calls %lld samples %lld block %d..%d zero-sample %lld null-output %lld mode %d "
-            "sample-size %d inputs %d outputs %d channels %d",
-            tag_, r.calls, r.samples, r.minSamples, r.maxSamples, r.zeroSampleCalls, r.nullOutputCalls, r.firstMode,
-            r.firstSampleSize, r.firstInputs, r.firstOutputs, r.firstOutputChannels);
+    logLine(
+        "%s process summary: calls %lld samples %lld block %d..%d zero-sample %lld null-output %lld mode %d "
+        "sample-size %d inputs %d outputs %d channels %d",
+        tag_, r.calls, r.samples, r.minSamples, r.maxSamples, r.zeroSampleCalls, r.nullOutputCalls, r.firstMode,
+        r.firstSampleSize, r.firstInputs, r.firstOutputs, r.firstOutputChannels);
     logLine("%s process context: %lld of %lld calls, states %#x, tempo %.3f, rate %.1f", tag_, r.contextCalls, r.calls,
             r.contextStates, r.lastTempo, r.lastContextRate);
     logLine("%s process events: %lld", tag_, r.eventsTotal);
     for (int i = 0; i < r.eventCount; ++i) {
         const Event& e = r.events[i].event;
         if (e.type == Event::kNoteOnEvent)
-            logLine("%s   block %lld at %lld bus %d offset %d flags %d note-on ch %d pitch %d velocity %.6f tuning %.3f "
-                    "length %d noteId %d",
-                    tag_, r.events[i].block, r.events[i].projectTime, e.busIndex, e.sampleOffset, e.flags, e.noteOn.channel, e.noteOn.pitch,
-                    e.noteOn.velocity, e.noteOn.tuning, e.noteOn.length, e.noteOn.noteId);
+            logLine(
+                "%s   block %lld at %lld bus %d offset %d flags %d note-on ch %d pitch %d velocity %.6f tuning %.3f "
+                "length %d noteId %d",
+                tag_, r.events[i].block, r.events[i].projectTime, e.busIndex, e.sampleOffset, e.flags, e.noteOn.channel,
+                e.noteOn.pitch, e.noteOn.velocity, e.noteOn.tuning, e.noteOn.length, e.noteOn.noteId);
         else if (e.type == Event::kNoteOffEvent)
-            logLine("%s   block %lld at %lld bus %d offset %d flags %d note-off ch %d pitch %d velocity %.6f tuning %.3f "
-                    "noteId %d",
-                    tag_, r.events[i].block, r.events[i].projectTime, e.busIndex, e.sampleOffset, e.flags, e.noteOff.channel, e.noteOff.pitch,
-                    e.noteOff.velocity, e.noteOff.tuning, e.noteOff.noteId);
+            logLine(
+                "%s   block %lld at %lld bus %d offset %d flags %d note-off ch %d pitch %d velocity %.6f tuning %.3f "
+                "noteId %d",
+                tag_, r.events[i].block, r.events[i].projectTime, e.busIndex, e.sampleOffset, e.flags,
+                e.noteOff.channel, e.noteOff.pitch, e.noteOff.velocity, e.noteOff.tuning, e.noteOff.noteId);
         else
             logLine("%s   block %lld bus %d offset %d type %d", tag_, r.events[i].block, e.busIndex, e.sampleOffset,
                     e.type);
@@ -685,8 +689,8 @@ void ProbePlugin::sendTestMessage() {
         return;
     }
     void* obj = nullptr;
-    tresult r = host_->createInstance(const_cast<char*>(IMessage::iid.data()), const_cast<char*>(IMessage::iid.data()),
-                                      &obj);
+    tresult r =
+        host_->createInstance(const_cast<char*>(IMessage::iid.data()), const_cast<char*>(IMessage::iid.data()), &obj);
     logLine("%s message: host createInstance(IMessage) -> %d", tag_, r);
     if (r != kResultOk || !obj) return;
     auto message = IPtr<IMessage>::adopt(static_cast<IMessage*>(obj));
@@ -698,6 +702,9 @@ void ProbePlugin::sendTestMessage() {
         attributes->setInt("number", 42);
     }
     logLine("%s message: notify peer -> %d", tag_, peer_->notify(message.get()));
+    uint32 added = message->addRef();
+    uint32 released = message->release();
+    logLine("%s message: references %u after addRef, %u after release", tag_, added, released);
 }
 
 tresult PLUGIN_API ProbePlugin::notify(IMessage* message) {

@@ -46,11 +46,13 @@ if ! LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 "$scanner" -f -q "$installed" >
 fi
 
 # run_stage NAME STAGE: one host run, with the probe's log of it. A run that
-# does not finish cleanly is tried up to three times: the host's session tool
-# now and then crashes while saving or closing, with any plug-in.
+# does not finish cleanly is tried up to five times: the host's session tool
+# corrupts its heap around an export and a save in about a quarter of the
+# runs, with the host's own bundled synth in place of the probe as well.
+attempts=5
 run_stage() {
     local name=$1 stage=$2 attempt
-    for attempt in 1 2 3; do
+    for attempt in $(seq $attempts); do
         if [ "$stage" = create ]; then
             rm -rf "$work/$name/session" "$work/$name/export"
             mkdir -p "$work/$name/export"
@@ -61,7 +63,7 @@ run_stage() {
             timeout 90 "$ardour_lua" "$here/probe-session.lua" </dev/null >"$work/$name/$stage.log" 2>&1
         [ $? -eq 0 ] && grep -q '^session: \(saved\|last preset\)' "$work/$name/$stage.log" && return 0
         echo "run-session: the $stage run of '$name' did not finish cleanly (attempt $attempt)"
-        [ "$attempt" != 3 ] && rm -f "$work/$name/probe-$stage.log"
+        [ "$attempt" != $attempts ] && rm -f "$work/$name/probe-$stage.log"
     done
     grep -v '^$' "$work/$name/$stage.log" | tail -n 20 | sed 's/^/  | /'
 }
