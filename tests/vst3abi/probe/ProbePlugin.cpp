@@ -53,7 +53,9 @@ int programOf(double normalized) {
     return program < 0 ? 0 : program >= kProgramCount ? kProgramCount - 1 : program;
 }
 
-void programName(int program, char (&name)[32]) { std::snprintf(name, sizeof name, "Probe %03d", program); }
+void programName(int program, bool renamed, char (&name)[32]) {
+    std::snprintf(name, sizeof name, "%s %03d", renamed ? "Renamed" : "Probe", program);
+}
 
 // The host interfaces the log asks a host object about.
 template <class Interface>
@@ -230,6 +232,7 @@ tresult PLUGIN_API ProbePlugin::setActive(TBool state) {
 bool ProbePlugin::readState(IBStream* state, const char* what) {
     char magic[4] = {};
     int32 got = 0;
+    logLine("%s %s: stream ISizeableStream %d", tag_, what, state ? answers<ISizeableStream>(state) : -1);
     if (!state || state->read(magic, 4, &got) != kResultOk || got != 4) {
         logLine("%s %s: no header (read %d)", tag_, what, got);
         return false;
@@ -464,7 +467,7 @@ tresult PLUGIN_API ProbePlugin::getParamStringByValue(ParamID id, ParamValue val
     if (i < 0 || !string) return kInvalidArgument;
     char text[32];
     if (id == kProgramId)
-        programName(programOf(value), text);
+        programName(programOf(value), programsRenamed_, text);
     else if (id == kModeId)
         std::snprintf(text, sizeof text, "%s", modeNames[value < 1.0 / 3 ? 0 : value < 2.0 / 3 ? 1 : 2]);
     else if (id == kSwitchId)
@@ -510,6 +513,14 @@ tresult PLUGIN_API ProbePlugin::setParamNormalized(ParamID id, ParamValue value)
     if (i < 0) return kInvalidArgument;
     bool programChanged = id == kProgramId && programOf(value) != programOf(values_[i]);
     values_[i] = value;
+    // Switching on renames every program and tells the host the list changed.
+    if (id == kSwitchId && value >= 0.5 && !programsRenamed_) {
+        programsRenamed_ = true;
+        auto units = queryAs<IUnitHandler>(handler_);
+        logLine("%s programs renamed; notifyProgramListChange", tag_);
+        tresult r = units ? units->notifyProgramListChange(kProgramListId, -1) : kNoInterface;
+        logLine("%s notifyProgramListChange -> %d", tag_, r);
+    }
     // OSTREL_PROBE_RESTART_LATER=1: a restart left over from a program change
     // is sent with the next change of another parameter, outside the host's
     // program call.
@@ -618,7 +629,7 @@ tresult PLUGIN_API ProbePlugin::getProgramName(ProgramListID listId, int32 progr
         logLine("%s getProgramName list %d program %d", tag_, listId, programIndex);
     if (listId != kProgramListId || programIndex < 0 || programIndex >= kProgramCount) return kInvalidArgument;
     char text[32];
-    programName(programIndex, text);
+    programName(programIndex, programsRenamed_, text);
     copyUtf16(name, kString128Units, text);
     return kResultTrue;
 }

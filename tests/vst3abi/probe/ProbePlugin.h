@@ -213,6 +213,7 @@ private:
     bool active_ = false;
     bool processing_ = false;
     bool restartPending_ = false;
+    bool programsRenamed_ = false;
     ProcessRecord record_;
 };
 

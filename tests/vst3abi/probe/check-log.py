@@ -168,6 +168,10 @@ def check_session(name, create, reopen, create_log_path, reopen_log_path, tag_co
         case("without a restart the host does not read a program's new values",
              in_order(create_log, program_then_restart[:1]) is None and
              not any(re.search(r"getParamNormalized 10 -> 0.039370", l) for l in create_log))
+    after_notify = create_log[next((i for i, l in enumerate(create_log)
+                                    if re.search(r"notifyProgramListChange -> 0", l)), len(create_log)):]
+    case("a renamed program list is accepted but its names are not read again", bool(after_notify) and
+         not any("getProgramName" in l for l in after_notify) and "session: renamed preset false" in create_lines)
     check_order("saved: component state, then controller state", create_log,
                 [r"%s component.getState" % c, r"%s controller.getState -> written" % e])
     check_order("reopened: the preset, then the component state to both halves, the controller's own, "

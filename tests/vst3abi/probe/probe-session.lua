@@ -76,6 +76,10 @@ if stage == "create" then
 	end
 	ARDOUR.LuaAPI.set_processor_param (proc, 1, 2)
 	list_parameters (proc, plugin)
+	-- The probe renames its programs when Switch goes on.
+	ARDOUR.LuaAPI.set_processor_param (proc, 2, 1)
+	local renamed = plugin:preset_by_label ("Renamed 005")
+	say ("renamed preset", tostring (renamed and renamed.valid or false))
 
 	local generator = ARDOUR.LuaAPI.new_luaproc (Session, "Ostrel Probe Phrase")
 	if generator:isnil () then fail ("the phrase script did not load") end
