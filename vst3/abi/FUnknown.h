@@ -38,10 +38,11 @@ private:
 };
 
 // The answer to queryInterface for one interface an object implements: sets
-// the pointer and takes a reference, as the caller will release it.
+// the pointer and takes a reference, as the caller will release it. Nowhere
+// to put the answer is no answer.
 template <class Interface, class Object>
 bool answerInterface(const TUID iid, void** obj, Object* self) {
-    if (!Interface::iid.matches(iid)) return false;
+    if (!obj || !Interface::iid.matches(iid)) return false;
     *obj = static_cast<Interface*>(self);
     self->addRef();
     return true;

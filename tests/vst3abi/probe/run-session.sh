@@ -71,8 +71,8 @@ run_stage() {
 status=0
 # name:component tag:controller tag:whether the controller tells the host of a
 # program's new values with the next parameter change (see ProbePlugin.cpp)
-for spec in "Ostrel Probe:C1:C1:0" "Ostrel Probe Split:P1:E2:1"; do
-    IFS=: read -r name component controller restart_later <<<"$spec"
+for entry in "Ostrel Probe:C1:C1:0" "Ostrel Probe Split:P1:E2:1"; do
+    IFS=: read -r name component controller restart_later <<<"$entry"
     export OSTREL_PROBE_RESTART_LATER=$restart_later
     mkdir -p "$work/$name"
     run_stage "$name" create
