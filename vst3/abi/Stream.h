@@ -1,0 +1,39 @@
+// The host's byte stream for state: read, write, seek, tell.
+#pragma once
+
+#include "FUnknown.h"
+
+namespace vst3 {
+
+// The count and result pointers may be null. A short read means the end.
+class IBStream : public FUnknown {
+public:
+    enum IStreamSeekMode : int32 {
+        kIBSeekSet = 0,
+        kIBSeekCur = 1,
+        kIBSeekEnd = 2,
+    };
+    virtual tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) = 0;
+    virtual tresult PLUGIN_API write(void* buffer, int32 numBytes, int32* numBytesWritten) = 0;
+    virtual tresult PLUGIN_API seek(int64 pos, int32 mode, int64* result) = 0;
+    virtual tresult PLUGIN_API tell(int64* pos) = 0;
+
+    static constexpr Uid iid = makeUid(0xC3BF6EA2, 0x30994752, 0x9B6BF990, 0x1EE33E9B);
+
+protected:
+    ~IBStream() = default;
+};
+
+// Optional on a host's stream; reading until a short read needs nothing more.
+class ISizeableStream : public FUnknown {
+public:
+    virtual tresult PLUGIN_API getStreamSize(int64& size) = 0;
+    virtual tresult PLUGIN_API setStreamSize(int64 size) = 0;
+
+    static constexpr Uid iid = makeUid(0x04F9549E, 0xE02F4E6E, 0x87E86A87, 0x47F4E17F);
+
+protected:
+    ~ISizeableStream() = default;
+};
+
+}  // namespace vst3
