@@ -9,8 +9,7 @@
 #include "gui/CFrame.h"
 #include "gui/COnOffButton.h"
 #include "params/ParamIndex.h"
-#include "plugin/FactoryBank.h"
-#include "vst/audioeffectx.h"
+#include "params/SynthProgram.h"
 
 using namespace ostrel::editor;
 using ostrel::params::isSwitchParameter;
@@ -27,8 +26,8 @@ void releaseBitmap(CBitmap*& bitmap) {
 
 }  // namespace
 
-COstrelEditor::COstrelEditor(AudioEffect* effect)
-    : AEffGUIEditor(effect), programHost(dynamic_cast<AudioEffectX*>(effect)) {
+COstrelEditor::COstrelEditor(AudioEffect* effect, std::unique_ptr<ostrel::EditorLink> link)
+    : AEffGUIEditor(effect), link(std::move(link)) {
     backgroundBitmap = new CBitmap(kResourcePanel);
     editorRect.top = 0;
     editorRect.left = 0;
@@ -64,7 +63,7 @@ bool COstrelEditor::open(void* ptr) {
     mailbox.clear();
     for (int index = 0; index < kNumParams; ++index) {
         if (knobs[index]) knobs[index]->setZoomFactor(kKnobZoomFactor);
-        setParameter(index, effect->getParameter(index));
+        setParameter(index, link->parameterValue(index));
     }
     // The first paint already shows every current value.
     applyPendingChanges();
@@ -102,7 +101,7 @@ void COstrelEditor::createProgramStrip() {
     programPrev = nullptr;
     programNext = nullptr;
     programList = nullptr;
-    if (!programHost) return;
+    if (!link->hasPrograms()) return;
     programPrev = new CProgramStepButton(kProgramPrevRect, this, -1);
     frame->addView(programPrev);
     programNext = new CProgramStepButton(kProgramNextRect, this, +1);
@@ -140,7 +139,7 @@ void COstrelEditor::setParameter(VstInt32 index, float value) {
         return;
     }
     char text[kDisplayBufferSize] = {};
-    effect->getParameterDisplay(index, text);
+    link->parameterText(index, text);
     mailbox.post(index, value, text);
 }
 
@@ -161,29 +160,20 @@ void COstrelEditor::valueChanged(CDrawContext* context, CControl* control) {
     long tag = control->getTag();
     if (!inRange((int)tag)) return;
     if (isSwitchParameter((int)tag)) {
-        effect->setParameterAutomated((VstInt32)tag, control->getValue() >= 0.5f ? 1.0f : 0.0f);
+        link->setParameter((int)tag, control->getValue() >= 0.5f ? 1.0f : 0.0f);
         return;
     }
-    effect->setParameterAutomated((VstInt32)tag, control->getValue());
+    link->setParameter((int)tag, control->getValue());
     char text[kDisplayBufferSize] = {};
-    effect->getParameterDisplay((VstInt32)tag, text);
+    link->parameterText((int)tag, text);
     if (labels[tag]) labels[tag]->setText(text);
 }
 
 // ---------------------------------------------------------------- programs
 
-namespace {
-
-int programOf(AudioEffect* effect) {
-    VstInt32 program = effect->getProgram();
-    return program >= 0 && program < ostrel::kNumPrograms ? (int)program : 0;
-}
-
-}  // namespace
-
 bool COstrelEditor::readName(int program, char* name) const {
     char text[kDisplayBufferSize] = {};
-    if (!programHost->getProgramNameIndexed(0, program, text)) text[0] = 0;
+    if (!link->programName(program, text)) text[0] = 0;
     text[ProgramNames::kNameChars] = 0;
     if (std::strcmp(text, name) == 0) return false;
     std::strcpy(name, text);
@@ -191,15 +181,15 @@ bool COstrelEditor::readName(int program, char* name) const {
 }
 
 void COstrelEditor::readPrograms() {
-    if (!programHost) return;
-    shownPrograms.current = programOf(effect);
+    if (!link->hasPrograms()) return;
+    shownPrograms.current = link->currentProgram();
     for (int program = 0; program < ostrel::kNumPrograms; ++program) readName(program, shownPrograms.names[program]);
 }
 
 void COstrelEditor::followPrograms() {
-    if (!programHost || !programName) return;
+    if (!link->hasPrograms() || !programName) return;
     bool switched = programSwitched.exchange(false, std::memory_order_acquire);
-    int current = programOf(effect);
+    int current = link->currentProgram();
     if (current != shownPrograms.current) {
         programList->invalidateEntry(shownPrograms.current);
         programList->invalidateEntry(current);
@@ -210,7 +200,7 @@ void COstrelEditor::followPrograms() {
     // Another program is being edited now: every control shows its values,
     // posted after whatever the old program's changes left in the mailbox.
     if (switched)
-        for (int index = 0; index < kNumParams; ++index) setParameter(index, effect->getParameter(index));
+        for (int index = 0; index < kNumParams; ++index) setParameter(index, link->parameterValue(index));
     // Only the shown names are read: the current one, or all while the list is open.
     bool all = programList->isVisible();
     int first = all ? 0 : current, last = all ? ostrel::kNumPrograms - 1 : current;
@@ -222,22 +212,19 @@ void COstrelEditor::followPrograms() {
 }
 
 void COstrelEditor::stepProgram(int delta) {
-    int program = (programOf(effect) + delta + ostrel::kNumPrograms) % ostrel::kNumPrograms;
-    effect->setProgram(program);
-    programHost->updateDisplay();
+    int program = (link->currentProgram() + delta + ostrel::kNumPrograms) % ostrel::kNumPrograms;
+    link->selectProgram(program);
 }
 
 void COstrelEditor::chooseProgram(int program) {
     closeProgramList();
-    effect->setProgram(program);
-    programHost->updateDisplay();
+    link->selectProgram(program);
 }
 
 void COstrelEditor::loadFactoryBank() {
     // As a host restores a bank: the current program's index stays, every
     // control follows through the parameter path.
-    void* records = const_cast<uint8_t*>(ostrel::factoryBankRecords());
-    if (effect->setChunk(records, ostrel::kBankChunkSize, false) != 0) programHost->updateDisplay();
+    link->loadFactoryBank();
 }
 
 void COstrelEditor::openProgramList() {
@@ -250,3 +237,7 @@ void COstrelEditor::openProgramList() {
 void COstrelEditor::closeProgramList() {
     if (frame) frame->setModalView(nullptr);
 }
+
+void COstrelEditor::beginEdit(VstInt32 index) { link->beginEdit(index); }
+
+void COstrelEditor::endEdit(VstInt32 index) { link->endEdit(index); }

@@ -16,13 +16,13 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "editor/ParameterMailbox.h"
 #include "editor/ProgramStrip.h"
 #include "gui/AEffGUIEditor.h"
 #include "gui/CControlListener.h"
-
-class AudioEffectX;
+#include "instrument/EditorLink.h"
 
 class CAnimKnob;
 class CBitmap;
@@ -33,7 +33,9 @@ class COstrelEditor : public AEffGUIEditor, public CControlListener, private ost
 public:
     static constexpr int kNumParams = ostrel::editor::ParameterMailbox::kSlots;
 
-    explicit COstrelEditor(AudioEffect* effect);
+    // Attaches itself to effect as its window's owner; everything it shows
+    // and every gesture goes through link.
+    COstrelEditor(AudioEffect* effect, std::unique_ptr<ostrel::EditorLink> link);
     ~COstrelEditor() override;
 
     bool getRect(ERect** rect) override;
@@ -45,6 +47,9 @@ public:
     // Any thread (the audio thread for MIDI Program Change): the plug-in
     // switched programs; every control shows the program's values at the next idle.
     void programChanged() { programSwitched.store(true, std::memory_order_release); }
+    // User-interface thread: a control's gesture, sent through the link.
+    void beginEdit(VstInt32 index) override;
+    void endEdit(VstInt32 index) override;
     // A user changed a control.
     void valueChanged(CDrawContext* context, CControl* control) override;
 
@@ -86,8 +91,7 @@ private:
     COnOffButton* buttons[kNumParams] = {};
     CLabel* labels[kNumParams] = {};
     ostrel::editor::ParameterMailbox mailbox;
-    // Null when the editor's plug-in has no program calls.
-    AudioEffectX* programHost = nullptr;
+    std::unique_ptr<ostrel::EditorLink> link;
     ostrel::editor::ProgramNames shownPrograms;
     std::atomic<bool> programSwitched{false};
     ostrel::editor::CProgramNameView* programName = nullptr;

@@ -6,7 +6,7 @@
 #include "gui/CDrawContext.h"
 #include "gui/CFrame.h"
 #include "resources/generator/ArtColours.h"
-#include "vst/aeffeditor.h"
+#include "vst2/abi/aeffeditor.h"
 
 namespace ostrel::editor {
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "gui/CView.h"
-#include "plugin/SynthProgram.h"
+#include "params/SynthProgram.h"
 
 namespace ostrel::editor {
 

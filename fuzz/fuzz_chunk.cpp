@@ -19,8 +19,8 @@
 #include <memory>
 #include <vector>
 
-#include "plugin/BankChunk.h"
-#include "plugin/COstrelSynth.h"
+#include "instrument/BankChunk.h"
+#include "vst2/COstrelSynth.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "plugin/COstrelSynth.h"
+#include "vst2/COstrelSynth.h"
 
 namespace {
 

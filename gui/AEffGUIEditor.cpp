@@ -3,7 +3,7 @@
 #include "gui/CFrame.h"
 #include "gui/CKnobGesture.h"
 #include "gui/platform/PlatformWindow.h"
-#include "vst/audioeffect.h"
+#include "vst2/abi/audioeffect.h"
 
 VstInt32 AEffGUIEditor::knobMode = kCircularMode;
 

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "vst/aeffeditor.h"
+#include "vst2/abi/aeffeditor.h"
 
 class AudioEffect;
 class CFrame;

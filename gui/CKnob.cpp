@@ -3,7 +3,7 @@
 #include "gui/AEffGUIEditor.h"
 #include "gui/CControlListener.h"
 #include "gui/CFrame.h"
-#include "vst/aeffeditor.h"
+#include "vst2/abi/aeffeditor.h"
 
 void CKnob::onMouseDown(CPoint where, long buttons) {
     if (!(buttons & kLButton)) return;

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "gui/CRect.h"
-#include "vst/aeffectx.h"  // the knob modes (VstKnobMode), as effSetEditKnobMode gives them
+#include "vst2/abi/aeffectx.h"  // the knob modes (VstKnobMode), as effSetEditKnobMode gives them
 
 class CKnobGesture {
 public:

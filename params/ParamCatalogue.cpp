@@ -1,10 +1,10 @@
 #include "params/ParamCatalogue.h"
 
 #include "params/FloatText.h"
+#include "params/IntegerText.h"
 #include "params/ParamFields.h"
 #include "params/ParamText.h"
 #include "params/Truncate.h"
-#include "vst/audioeffect.h"
 
 namespace ostrel::params {
 
@@ -15,9 +15,9 @@ constexpr const char* kOnText = "On";
 constexpr const char* kOffText = "Off";
 
 void formatInteger(int value, char* text) {
-    // int2string writes no digit for zero: a zero value shows as an empty text.
+    // No digit is written for zero: a zero value shows as an empty text.
     char digits[kMaxParamText + 1];
-    AudioEffect::int2string(value, digits, kMaxParamText);
+    integerText(value, digits, kMaxParamText);
     copyParamText(text, digits);
 }
 

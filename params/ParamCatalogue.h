@@ -4,7 +4,7 @@
 #pragma once
 
 #include "params/ParamDescriptor.h"
-#include "plugin/SynthProgram.h"
+#include "params/SynthProgram.h"
 
 namespace ostrel::params {
 

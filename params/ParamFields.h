@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "plugin/SynthProgram.h"
+#include "params/SynthProgram.h"
 
 namespace ostrel::params {
 

@@ -9,10 +9,11 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "vst2/EffectEditorLink.h"
 #include "editor/COstrelEditor.h"
 #include "editor/EditorLayout.h"
 #include "gui/CFrame.h"
-#include "plugin/COstrelSynth.h"
+#include "vst2/COstrelSynth.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*
 struct Plugin {
     Plugin() : synth(new COstrelSynth(&host)) {
         editor = dynamic_cast<COstrelEditor*>(synth->getEditor());
-        if (!editor) editor = new COstrelEditor(synth);
+        if (!editor) editor = ostrel::vst2::attachEditor(synth);
     }
     ~Plugin() { delete synth; }
     COstrelSynth* synth;

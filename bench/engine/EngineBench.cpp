@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/SynthEngine.h"
-#include "plugin/COstrelSynth.h"
+#include "vst2/COstrelSynth.h"
 
 namespace {
 

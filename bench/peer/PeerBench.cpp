@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "vst/aeffectx.h"
+#include "vst2/abi/aeffectx.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "vst2/EffectEditorLink.h"
 #include "editor/COstrelEditor.h"
 #include "editor/EditorLayout.h"
 #include "gui/CFrame.h"
@@ -16,7 +17,7 @@ protected:
     void SetUp() override {
         HostLog::clear();
         plugin = new FakePlugin();
-        editor = new COstrelEditor(plugin);
+        editor = ostrel::vst2::attachEditor(plugin);
         ASSERT_TRUE(editor->open(nullptr));
         editor->idle();
         HostLog::clear();

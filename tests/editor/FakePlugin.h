@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "vst/audioeffectx.h"
+#include "vst2/abi/audioeffectx.h"
 
 namespace ostrel::test {
 

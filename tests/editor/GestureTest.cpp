@@ -7,7 +7,7 @@
 #include "gui/CAnimKnob.h"
 #include "gui/COnOffButton.h"
 #include "tests/editor/EditorFixture.h"
-#include "vst/aeffeditor.h"
+#include "vst2/abi/aeffeditor.h"
 
 namespace ostrel::test {
 namespace {

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "vst2/EffectEditorLink.h"
 #include "editor/CLabel.h"
 #include "gui/CAnimKnob.h"
 #include "gui/COnOffButton.h"
@@ -141,7 +142,7 @@ TEST_F(LayoutTest, ControlsAreCreatedInTableOrderEachKnobFollowedByItsLabel) {
 TEST_F(LayoutTest, RectangleIsThePanelsSizeBeforeAndAfterOpen) {
     ERect* rect = nullptr;
     FakePlugin other;
-    auto* closed = new COstrelEditor(&other);
+    auto* closed = ostrel::vst2::attachEditor(&other);
     ASSERT_TRUE(closed->getRect(&rect));
     EXPECT_EQ(rect->top, 0);
     EXPECT_EQ(rect->left, 0);

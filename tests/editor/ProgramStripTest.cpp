@@ -7,15 +7,16 @@
 #include <cstring>
 #include <string>
 
+#include "vst2/EffectEditorLink.h"
 #include "editor/CLabel.h"
 #include "editor/COstrelEditor.h"
 #include "editor/EditorLayout.h"
 #include "gui/CAnimKnob.h"
 #include "gui/CFrame.h"
-#include "plugin/COstrelSynth.h"
-#include "plugin/FactoryBank.h"
+#include "vst2/COstrelSynth.h"
+#include "instrument/FactoryBank.h"
 #include "tests/editor/FakePlugin.h"
-#include "vst/aeffeditor.h"
+#include "vst2/abi/aeffeditor.h"
 
 namespace ostrel::test {
 namespace {
@@ -238,7 +239,7 @@ TEST_F(ProgramStripTest, CloseWithTheListOpenAndReopenShowsThePanelWithoutIt) {
 // program shows as program 1 instead of reading outside the names.
 TEST(ProgramStripFakePlugin, AProgramOutsideTheBankShowsAsTheFirst) {
     FakePlugin plugin;
-    auto* editor = new COstrelEditor(&plugin);
+    auto* editor = ostrel::vst2::attachEditor(&plugin);
     ASSERT_TRUE(editor->open(nullptr));
     plugin.AudioEffect::setProgram(1000);
     editor->idle();

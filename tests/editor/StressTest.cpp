@@ -9,13 +9,14 @@
 #include <cstdio>
 #include <thread>
 
+#include "vst2/EffectEditorLink.h"
 #include "editor/CLabel.h"
 #include "editor/COstrelEditor.h"
 #include "gui/CAnimKnob.h"
 #include "gui/CFrame.h"
 #include "gui/COnOffButton.h"
 #include "params/ParamIndex.h"
-#include "plugin/COstrelSynth.h"
+#include "vst2/COstrelSynth.h"
 #include "tests/editor/FakePlugin.h"
 
 namespace ostrel::test {
@@ -87,7 +88,7 @@ void randomChange(AudioEffect* plugin, unsigned step) {
 
 TEST(EditorStress, FakePluginChangedFromAnotherThreadWhileTheEditorCycles) {
     FakePlugin plugin;
-    auto* editor = new COstrelEditor(&plugin);
+    auto* editor = ostrel::vst2::attachEditor(&plugin);
     std::atomic<bool> cycling{false};
     Writer writer;
     writer.start([&](unsigned step) { randomChange(&plugin, step); });
@@ -151,7 +152,7 @@ private:
 TEST(EditorStress, RealPluginMidiControllersWhileTheEditorCycles) {
     auto* synth = new COstrelSynth(&quietHost);
     auto* editor = dynamic_cast<COstrelEditor*>(synth->getEditor());
-    if (!editor) editor = new COstrelEditor(synth);
+    if (!editor) editor = ostrel::vst2::attachEditor(synth);
     synth->setSampleRate(44100.0f);
     synth->setBlockSize(64);
     synth->resume();

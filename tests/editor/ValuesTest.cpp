@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "vst2/EffectEditorLink.h"
 #include "editor/CLabel.h"
 #include "gui/CAnimKnob.h"
 #include "gui/COnOffButton.h"
@@ -143,7 +144,7 @@ TEST_F(ValuesTest, AClosedEditorChangesNothingAndOpensWithTheCurrentValues) {
 
 TEST_F(ValuesTest, CloseWithoutOpenReleasesNothing) {
     FakePlugin other;
-    auto* closed = new COstrelEditor(&other);
+    auto* closed = ostrel::vst2::attachEditor(&other);
     closed->close();
     EXPECT_FALSE(closed->isOpen());
     closed->idle();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "vst2/EffectEditorLink.h"
 #include "editor/COstrelEditor.h"
 #include "gui/CAnimKnob.h"
 #include "gui/CFrame.h"
@@ -32,7 +33,7 @@ protected:
         host = std::make_unique<X11TestHost>(820, 664);
         ASSERT_TRUE(host->valid());
         plugin = new FakePlugin();
-        editor = new COstrelEditor(plugin);
+        editor = ostrel::vst2::attachEditor(plugin);
         AEffect* effect = plugin->getAeffect();
         ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, host->parentHandle(), 0.0f), 1);
         pump();

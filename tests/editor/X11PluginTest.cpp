@@ -9,9 +9,10 @@
 #include <mutex>
 #include <thread>
 
+#include "vst2/EffectEditorLink.h"
 #include "editor/COstrelEditor.h"
 #include "gui/CFrame.h"
-#include "plugin/COstrelSynth.h"
+#include "vst2/COstrelSynth.h"
 #include "tests/editor/FakePlugin.h"
 #include "tests/editor/X11TestHost.h"
 
@@ -38,7 +39,7 @@ VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, 
 CPixelBuffer headlessPicture() {
     auto* synth = new COstrelSynth(&quietHost);
     auto* editor = dynamic_cast<COstrelEditor*>(synth->getEditor());
-    if (!editor) editor = new COstrelEditor(synth);
+    if (!editor) editor = ostrel::vst2::attachEditor(synth);
     editor->open(nullptr);
     editor->idle();
     CPixelBuffer picture = editor->getFrame()->getSurface();

@@ -16,8 +16,8 @@
 #include "editor/COstrelEditor.h"
 #include "editor/EditorLayout.h"
 #include "gui/CFrame.h"
-#include "plugin/COstrelSynth.h"
-#include "plugin/FactoryBank.h"
+#include "vst2/COstrelSynth.h"
+#include "instrument/FactoryBank.h"
 #include "tests/editor/X11TestHost.h"
 
 namespace ostrel::test {

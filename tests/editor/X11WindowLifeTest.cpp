@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "vst2/EffectEditorLink.h"
 #include "editor/COstrelEditor.h"
 #include "gui/CFrame.h"
 #include "tests/editor/FakePlugin.h"
@@ -305,7 +306,7 @@ TEST(X11EditorWindowGone, IdleClosesTheEditorOnceTheParentIsDestroyed) {
     X11TestHost host(kWidth, kHeight);
     ASSERT_TRUE(host.valid());
     auto* plugin = new FakePlugin();
-    auto* editor = new COstrelEditor(plugin);
+    auto* editor = ostrel::vst2::attachEditor(plugin);
     AEffect* effect = plugin->getAeffect();
     ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, host.parentHandle(), 0.0f), 1);
     effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);

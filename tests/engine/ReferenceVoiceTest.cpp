@@ -19,7 +19,7 @@
 #include "engine/Oscillator.h"
 #include "filters/FilterBank.h"
 #include "params/ParamIndex.h"
-#include "plugin/DenormalGuard.h"
+#include "instrument/DenormalGuard.h"
 #include "tests/engine/EngineHarness.h"
 #include "tests/engine/ReferenceMatrix.h"
 #include "tests/engine/SeededDraw.h"

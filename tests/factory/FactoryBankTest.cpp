@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "vst/aeffectx.h"
+#include "vst2/abi/aeffectx.h"
 
 namespace {
 

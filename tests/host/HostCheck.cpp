@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tools/common/PluginLibrary.h"
-#include "vst/aeffectx.h"
+#include "vst2/abi/aeffectx.h"
 
 namespace {
 

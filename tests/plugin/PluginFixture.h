@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "plugin/COstrelSynth.h"
+#include "vst2/COstrelSynth.h"
 
 namespace ostrel::test {
 

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "plugin/FactoryBank.h"
+#include "instrument/FactoryBank.h"
 #include "tests/programs/SynthHarness.h"
 #include "tools/preset/BankSource.h"
 #include "tools/preset/Json.h"

@@ -10,7 +10,7 @@
 
 #include "params/ParamFields.h"
 #include "params/ParamMapping.h"
-#include "plugin/BankChunk.h"
+#include "instrument/BankChunk.h"
 #include "tests/programs/SynthHarness.h"
 #include "tools/preset/PresetFile.h"
 

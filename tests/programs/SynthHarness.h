@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/COstrelSynth.h"
+#include "vst2/COstrelSynth.h"
 
 namespace programs_test {
 

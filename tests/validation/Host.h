@@ -9,7 +9,7 @@
 
 #include "tests/validation/Loader.h"
 #include "tests/validation/Runner.h"
-#include "vst/aeffectx.h"
+#include "vst2/abi/aeffectx.h"
 
 namespace ostrel::validate {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "vst/aeffect.h"
+#include "vst2/abi/aeffect.h"
 
 namespace ostrel::validate {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "vst/aeffect.h"
+#include "vst2/abi/aeffect.h"
 
 namespace ostrel::hosting {
 

@@ -11,10 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "vst2/EffectEditorLink.h"
 #include "editor/COstrelEditor.h"
 #include "editor/EditorLayout.h"
 #include "gui/CFrame.h"
-#include "plugin/COstrelSynth.h"
+#include "vst2/COstrelSynth.h"
 #include "tools/editor-snapshot/PngWriter.h"
 
 namespace {
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage();
     auto* synth = new COstrelSynth(&host);
     auto* editor = dynamic_cast<COstrelEditor*>(synth->getEditor());
-    if (!editor) editor = new COstrelEditor(synth);
+    if (!editor) editor = ostrel::vst2::attachEditor(synth);
     bool ok = editor->open(nullptr);
     if (ok) {
         editor->idle();

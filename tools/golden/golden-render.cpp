@@ -2,7 +2,7 @@
 // settings changed mid-phrase) at two rates and prints a hash of the output
 // bits of each. An optimisation of the render path must leave every line of
 // its output unchanged: ostrel-golden > before; (change); ostrel-golden | diff before -
-#include "plugin/COstrelSynth.h"
+#include "vst2/COstrelSynth.h"
 #include <cstdio>
 #include <cstring>
 #include <vector>

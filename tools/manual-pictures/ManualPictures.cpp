@@ -11,7 +11,7 @@
 
 #include "engine/DspContext.h"
 #include "filters/FilterBank.h"
-#include "plugin/COstrelSynth.h"
+#include "vst2/COstrelSynth.h"
 #include "tools/manual-pictures/Svg.h"
 
 using namespace ostrel;

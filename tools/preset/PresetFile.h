@@ -2,7 +2,7 @@
 // our plug-in saves them: a big-endian header around the opaque chunk that
 // the plug-in answers to getChunk (one 428-byte record, or the 128 records,
 // followed by the trailer with the current program and MIDI channel when the
-// plug-in saved the bank itself; see plugin/BankChunk.h).
+// plug-in saved the bank itself; see instrument/BankChunk.h).
 //
 // The readers take the bytes of any file, of any size, and either return the
 // contents or a one-line reason for refusing it. Every offset is checked
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "params/ParamIndex.h"
-#include "plugin/BankChunk.h"
+#include "instrument/BankChunk.h"
 
 namespace ostrel::preset {
 

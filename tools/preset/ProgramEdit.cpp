@@ -7,8 +7,8 @@
 #include "engine/DspContext.h"
 #include "params/ParamCatalogue.h"
 #include "params/ParamMapping.h"
-#include "plugin/COstrelSynth.h"
-#include "plugin/InitialBank.h"
+#include "vst2/COstrelSynth.h"
+#include "instrument/InitialBank.h"
 #include "tools/preset/PresetFile.h"
 
 namespace ostrel::preset {

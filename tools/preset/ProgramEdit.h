@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/SynthProgram.h"
+#include "params/SynthProgram.h"
 
 namespace ostrel::preset {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "vst/aeffect.h"
+#include "vst2/abi/aeffect.h"
 
 namespace ostrel::render {
 

@@ -9,7 +9,7 @@
 #include "tools/common/WavFile.h"
 #include "tools/render/Progress.h"
 #include "tools/render/Schedule.h"
-#include "vst/aeffectx.h"
+#include "vst2/abi/aeffectx.h"
 
 namespace ostrel::render {
 

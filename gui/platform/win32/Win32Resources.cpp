@@ -6,7 +6,7 @@
 
 #include "gui/PalettisedImage.h"
 #include "gui/platform/PlatformResources.h"
-#include "plugin/ModuleHandle.h"
+#include "gui/platform/ModuleHandle.h"
 
 bool loadBitmapResource(long resourceID, CPixelBuffer& out) {
     HINSTANCE module = static_cast<HINSTANCE>(ostrelModuleHandle());

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "gui/CView.h"
-#include "plugin/ModuleHandle.h"
+#include "gui/platform/ModuleHandle.h"
 
 namespace {
 

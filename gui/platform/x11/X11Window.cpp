@@ -11,7 +11,7 @@
 
 #include "gui/CView.h"
 #include "gui/platform/x11/X11ErrorTrap.h"
-#include "vst/aeffeditor.h"
+#include "vst2/abi/aeffeditor.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include <string>
 #include <thread>
 
-#include "vst/aeffeditor.h"
-#include "vst/aeffectx.h"
+#include "vst2/abi/aeffeditor.h"
+#include "vst2/abi/aeffectx.h"
 
 namespace {
 

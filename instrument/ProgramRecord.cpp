@@ -1,4 +1,4 @@
-#include "plugin/ProgramRecord.h"
+#include "instrument/ProgramRecord.h"
 
 #include <cstring>
 #include <type_traits>

@@ -3,7 +3,6 @@
 # exported entry and, on Windows, the load hook; everything else comes from
 # ostrel_core. Only VSTPluginMain and main are exported.
 
-target_sources(ostrel_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ModuleHandle.cpp)
 target_link_libraries(ostrel_core PUBLIC ${CMAKE_DL_LIBS})
 # The core's symbols stay inside the plug-in binary.
 set_target_properties(ostrel_core PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)

@@ -1,4 +1,4 @@
-#include "plugin/SynthProgram.h"
+#include "params/SynthProgram.h"
 
 namespace ostrel {
 

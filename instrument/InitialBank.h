@@ -3,7 +3,7 @@
 // outside any instance, and their untouched slots must be exactly these.
 #pragma once
 
-#include "plugin/SynthProgram.h"
+#include "params/SynthProgram.h"
 
 namespace ostrel {
 

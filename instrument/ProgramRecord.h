@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/SynthParams.h"
-#include "plugin/SynthProgram.h"
+#include "params/SynthProgram.h"
 
 namespace ostrel {
 

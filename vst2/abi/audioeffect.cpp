@@ -90,34 +90,6 @@ VstIntPtr AudioEffect::callHost(VstInt32 opcode, VstInt32 index, VstIntPtr value
     return audioMaster ? audioMaster(&cEffect, opcode, index, value, ptr, opt) : 0;
 }
 
-void AudioEffect::int2string(VstInt32 value, char* text, VstInt32 maxLen) {
-    if (maxLen <= 0)
-        return;
-    if (value >= 100000000) {
-        const char* huge = "Huge!";
-        VstInt32 n = 0;
-        for (; n < maxLen && huge[n]; ++n)
-            text[n] = huge[n];
-        text[n] = 0;
-        return;
-    }
-    char digits[16];
-    int count = 0;
-    bool negative = value < 0;
-    // Widen so that the most negative value has a magnitude.
-    long long magnitude = negative ? -(long long)value : (long long)value;
-    while (magnitude > 0 && count < 15) {
-        digits[count++] = (char)('0' + magnitude % 10);
-        magnitude /= 10;
-    }
-    VstInt32 n = 0;
-    if (negative && n < maxLen)
-        text[n++] = '-';
-    while (count > 0 && n < maxLen)
-        text[n++] = digits[--count];
-    text[n] = 0;
-}
-
 VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
     switch (opcode) {
         case effOpen:

@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plugin/SynthProgram.h"
+#include "params/SynthProgram.h"
 
 namespace ostrel {
 

@@ -1,6 +1,6 @@
 // OSTREL_FACTORY_BANK names the generated records (tools/factorygen.cpp),
 // given by the build; the assembler carries them byte for byte.
-#include "plugin/FactoryBank.h"
+#include "instrument/FactoryBank.h"
 
 #define OSTREL_STR2(x) #x
 #define OSTREL_STR(x) OSTREL_STR2(x)

@@ -58,10 +58,6 @@ public:
     VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                        float opt = 0.0f);
 
-    // The SDK's integer text: digits, a leading '-', no digit at all for 0,
-    // "Huge!" from 100000000 on, at most maxLen characters.
-    static void int2string(VstInt32 value, char* text, VstInt32 maxLen);
-
 protected:
     void setFlag(VstInt32 flag, bool state) {
         if (state)

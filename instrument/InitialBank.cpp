@@ -1,9 +1,9 @@
-#include "plugin/InitialBank.h"
+#include "instrument/InitialBank.h"
 
 #include <cstdio>
 
 #include "engine/SynthParams.h"
-#include "plugin/ProgramRecord.h"
+#include "instrument/ProgramRecord.h"
 
 namespace ostrel {
 

@@ -1,4 +1,4 @@
-#include "plugin/ModuleHandle.h"
+#include "gui/platform/ModuleHandle.h"
 
 #include <atomic>
 
