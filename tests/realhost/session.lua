@@ -63,4 +63,8 @@ if not export:set_preset (preset) then fail ("export preset " .. preset .. " not
 if not export:check_outputs () then fail ("the master bus has no outputs to export") end
 if not export:run_export () then fail ("the export did not run") end
 print ("session: exported")
+-- Lua's references to the track must go before the session: collected after
+-- it, at the end of the script, they free the track's memory twice.
+tracks, track, instrument, plugin, generator, export, info = nil, nil, nil, nil, nil, nil, nil
+collectgarbage ()
 close_session ()

@@ -69,4 +69,8 @@ end
 print ("state: volume " .. ARDOUR.LuaAPI.get_processor_param (instrument, 1, true))
 Session:save_state ("", false, false, false, false, false)
 print ("state: saved")
+-- Lua's references to the track must go before the session: collected after
+-- it, at the end of the script, they free the track's memory twice.
+instrument, plugin = nil, nil
+collectgarbage ()
 close_session ()
