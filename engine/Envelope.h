@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/DspContext.h"
+#include "dsp/DspContext.h"
 
 namespace ostrel {
 

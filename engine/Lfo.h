@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/DspContext.h"
+#include "dsp/DspContext.h"
 #include "engine/Noise.h"
 #include "engine/Rounding.h"
 #include "engine/Tables.h"

@@ -53,7 +53,7 @@
 #include <memory>
 
 #include "engine/Arpeggio.h"
-#include "engine/DspContext.h"
+#include "dsp/DspContext.h"
 #include "engine/Envelope.h"
 #include "engine/Glide.h"
 #include "engine/Lfo.h"

@@ -34,8 +34,6 @@ float taper(float halfPiOverT, int harmonic) {
 
 }  // namespace
 
-float singlePrecisionPi() { return (float)(4.0 * std::atan(1.0)); }
-
 void buildPitchFrequencies(float* pitchFreq) {
     for (int p = 0; p < kPitchCount; ++p) {
         const float exponent = (float)p / 1200.0f;

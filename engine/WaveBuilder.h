@@ -4,15 +4,14 @@
 
 #include <cstdint>
 
+#include "dsp/Pi.h"
+
 namespace ostrel {
 
 constexpr int kPitchCount = 14400;    // pitch indices 0..14399, cents above 6.875 Hz
 constexpr int kWaveLength = 4096;     // samples per single-cycle wavetable
 constexpr int kMaxWaveTables = 144;   // one per semitone at most
 constexpr int kBandKeyCount = 65536;  // band keys are frequencies in half-hertz
-
-// 4 * atan(1) rounded to single precision.
-float singlePrecisionPi();
 
 // pitchFreq[p] = 6.875 * 2^(p/1200), every step rounded as the engine rounds it.
 void buildPitchFrequencies(float* pitchFreq);

@@ -3,7 +3,7 @@
 // cutoff, and the input is scaled by the damping (low DC gain 1 - 0.95 res).
 #pragma once
 
-#include "engine/DspContext.h"
+#include "dsp/DspContext.h"
 
 namespace ostrel {
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/DspContext.h"
+#include "dsp/DspContext.h"
 #include "filters/StateHold.h"
 
 namespace ostrel {

@@ -3,7 +3,7 @@
 // low, high and notch are the negatives of the usual responses; band is not.
 #pragma once
 
-#include "engine/DspContext.h"
+#include "dsp/DspContext.h"
 
 namespace ostrel {
 

@@ -3,7 +3,7 @@
 // object keeps its coefficients, state and mode whether selected or not.
 #pragma once
 
-#include "engine/DspContext.h"
+#include "dsp/DspContext.h"
 #include "filters/Bw24dbFilter.h"
 #include "filters/Ch12dbFilter.h"
 #include "filters/DirtyFilter.h"

@@ -3,7 +3,7 @@
 // is low + high, i.e. the fed-back input itself. Bounded by the clipper.
 #pragma once
 
-#include "engine/DspContext.h"
+#include "dsp/DspContext.h"
 #include "filters/LadderClip.h"
 
 namespace ostrel {

@@ -3,7 +3,7 @@
 // cutoff the stage pole sits at -1, so a Nyquist residue rings undamped.
 #pragma once
 
-#include "engine/DspContext.h"
+#include "dsp/DspContext.h"
 #include "filters/LadderClip.h"
 
 namespace ostrel {

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "engine/DspContext.h"
+#include "dsp/DspContext.h"
 #include "filters/StateHold.h"
 
 namespace ostrel {

@@ -3,9 +3,6 @@
 # exported entry and, on Windows, the load hook; everything else comes from
 # ostrel_core. Only VSTPluginMain and main are exported.
 
-target_link_libraries(ostrel_core PUBLIC ${CMAKE_DL_LIBS})
-# The core's symbols stay inside the plug-in binary.
-set_target_properties(ostrel_core PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
 add_library(OstrelSynth MODULE ${CMAKE_CURRENT_LIST_DIR}/Entry.cpp)
 target_link_libraries(OstrelSynth PRIVATE ostrel_core)

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "engine/DspContext.h"
+#include "dsp/DspContext.h"
 #include "filters/FilterBank.h"
 
 namespace ostrel {

@@ -1,6 +1,6 @@
 // The value labels' font, shipped as glyphs (generated into LabelFont.cpp).
 #pragma once
 
-#include "gui/CGlyphFont.h"
+#include "resources/font/GlyphFont.h"
 
 extern const CGlyphFont kLabelFont;

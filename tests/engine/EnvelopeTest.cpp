@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/DspContext.h"
+#include "dsp/DspContext.h"
 #include "engine/Envelope.h"
 
 namespace ostrel::enginetest {

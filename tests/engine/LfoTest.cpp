@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/DspContext.h"
+#include "dsp/DspContext.h"
 #include "engine/Lfo.h"
 #include "tests/engine/EngineHarness.h"
 

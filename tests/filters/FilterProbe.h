@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/DspContext.h"
+#include "dsp/DspContext.h"
 #include "filters/FilterBank.h"
 
 namespace ostrel::test {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/DspContext.h"
+#include "dsp/DspContext.h"
 #include "filters/FilterBank.h"
 #include "vst2/COstrelSynth.h"
 #include "tools/manual-pictures/Svg.h"

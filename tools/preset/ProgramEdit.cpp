@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/DspContext.h"
+#include "dsp/DspContext.h"
 #include "params/ParamCatalogue.h"
 #include "params/ParamMapping.h"
 #include "vst2/COstrelSynth.h"

@@ -1,6 +1,6 @@
-#include "engine/DspContext.h"
+#include "dsp/DspContext.h"
 
-#include "engine/WaveBuilder.h"
+#include "dsp/Pi.h"
 
 namespace ostrel {
 
