@@ -1,7 +1,9 @@
 // The VST 2 plug-in object the host sees: it translates the host's opcodes
 // to the instrument and the instrument's events to host callbacks, and
 // nothing else. Identity, programs, parameters, state and MIDI all live in
-// the instrument.
+// the instrument. The editor's opcodes (open, close, idle, rectangle, keys,
+// knob mode) come on the host's user-interface thread and go to the editor,
+// which touches only its window and reads and gestures through its link.
 #pragma once
 
 #include "instrument/Identity.h"
