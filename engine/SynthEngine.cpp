@@ -17,7 +17,6 @@ constexpr int32_t kFilterUpdateInterval = 128;  // the countdown reads 128 once 
 constexpr int32_t kGlideFractionBits = 14;
 constexpr float kGlideOne = 16384.0f;
 constexpr float kMixScale = 0.333333f;
-constexpr int32_t kWarmUpSamples = 1000;
 // The loudest sample the voice sends, 18 dB over full scale. Volume modulated
 // up to 10 times full scale, a resonant peak on a harmonic, or a filter state
 // at its hold would otherwise leave the host a sample it cannot play.
@@ -112,8 +111,7 @@ void SynthEngine::resume() {
     filterUpdateCountdown = kFilterUpdateInterval;
     filters->configure(params.filterType, params.cutoff, params.resonance, params.filterParam);
     cutoffRamp.step = 0.0f;
-    for (int n = 0; n < kWarmUpSamples && params.filterType >= 1 && params.filterType <= 7; ++n)
-        filters->processSample(params.filterType, 0.0f);
+    filters->warmUp(params.filterType);
 }
 
 // ---------------------------------------------------------------- settings
@@ -398,25 +396,9 @@ void SynthEngine::renderVoice(float* left, float* right, int n, bool replace) {
     }
 
     // Then the oscillators, the mixer, the filter and the amplifier.
-    FilterBank& f = *filters;
-    switch (params.filterType) {
-        case FilterBank::kDirty:
-            return renderFiltered(*f.dirty, out);
-        case FilterBank::kMoog:
-            return renderFiltered(*f.moog, out);
-        case FilterBank::kMoog2:
-            return renderFiltered(*f.moog2, out);
-        case FilterBank::kCh12db:
-            return renderFiltered(*f.ch12db, out);
-        case FilterBank::kX0x:
-            return renderFiltered(*f.x0x, out);
-        case FilterBank::kF8580:
-            return renderFiltered(*f.f8580, out);
-        case FilterBank::kBw24db:
-            return renderFiltered(*f.bw24db, out);
-        default:
-            return renderUnfiltered(out);  // 18. type 0 and unknown types leave the mix as it is
-    }
+    filters->visit(
+        params.filterType, [&](auto& model) { renderFiltered(model, out); },
+        [&] { renderUnfiltered(out); });  // 18. type 0 and unknown types leave the mix as it is
 }
 
 // 2.-5., and of 15. the sample where the filter's coefficients are due.
@@ -771,7 +753,6 @@ void SynthEngine::runControls(int n, FilterUpdate& update) {
 template <class Filter>
 void SynthEngine::renderFiltered(Filter& filter, const VoiceOutput& out) {
     const StretchBuffers& b = buffers;
-    const int filterType = params.filterType;
     bool ring[3];
     for (int j = 0; j < 3; ++j) ring[j] = params.oscParams[j].ring;
     // A touched pulse width reaches a pulse oscillator sample by sample; the
@@ -804,7 +785,7 @@ void SynthEngine::renderFiltered(Filter& filter, const VoiceOutput& out) {
 
         // 15. filter coefficients, every 129th sample
         if (k == out.update.at)
-            filters->configure(filterType, out.update.cutoff, out.update.resonance, out.update.filterParam);
+            FilterBank::configureModel(filter, out.update.cutoff, out.update.resonance, out.update.filterParam);
 
         // 16. oscillators
         const float o1 = osc1.tickPhase(phase1, osc1.entryFor(b.pitch[0][k]), sync1 && phase3.wrapped);

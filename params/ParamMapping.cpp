@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "filters/FilterTypes.h"
 #include "params/ParamFields.h"
 #include "params/ParamIndex.h"
 #include "params/Truncate.h"
@@ -15,11 +16,7 @@ constexpr float kSwitchThreshold = 0.5f;
 constexpr float kCutoffStepsPerRange = 1000.0f;
 constexpr int kChannelScale = 15;
 
-constexpr int kFilterTypeDirty = 1;
-constexpr int kFilterTypeMoog2 = 3;
-constexpr int kFilterTypeCh12db = 4;
-constexpr int kFilterType8580 = 6;
-constexpr int kLastFilterMode = 3;
+constexpr int kLastFilterMode = ostrel::kLastFilterMode;
 
 enum class Rule {
     None,
@@ -56,7 +53,7 @@ constexpr float kFineScale = 200.0f;  // -100..100 cents
 constexpr int kFineOffset = -100;
 constexpr float kArpSpeedScale = 500.0f;  // 0..500 ms
 constexpr float kPulseWidthScale = 65536.0f;
-constexpr int kLastFilterType = 7;
+constexpr int kLastFilterType = static_cast<int>(ostrel::kFilterTypeCount) - 1;
 constexpr int kLastArpStep = 8;  // -1 ("Off") .. 7
 constexpr int kLastWave = 4;
 constexpr int kLastModSource = 9;
@@ -196,19 +193,6 @@ float cutoffToHost(float cutoff, float nyquist) {
     return t / kCutoffStepsPerRange;
 }
 
-int acceptedFilterMode(int filterType, int mode) {
-    switch (filterType) {
-        case kFilterTypeDirty:
-            return mode < 0 ? 0 : (mode > kLastFilterMode ? kLastFilterMode : mode);
-        case kFilterTypeMoog2:
-        case kFilterTypeCh12db:
-        case kFilterType8580:
-            return mode;
-        default:
-            return 0;
-    }
-}
-
 void storeParameter(int index, float x, SynthProgram& rec, float nyquist) {
     const Conversion c = conversionOf(index);
     const FieldPointer field = fieldOf(rec, index);
@@ -233,7 +217,7 @@ void storeParameter(int index, float x, SynthProgram& rec, float nyquist) {
             storeField(*field.asFloat, cutoffFromHost(x, nyquist));
             return;
         case Rule::FilterMode:
-            storeField(*field.asInt, acceptedFilterMode(loadField(rec.filterType), stepIndex(c.lastStep, x)));
+            storeField(*field.asInt, ostrel::acceptedFilterMode(loadField(rec.filterType), stepIndex(c.lastStep, x)));
             return;
         case Rule::Centred:
             storeField(*field.asFloat, (x - 0.5f) * 2.0f);

@@ -50,7 +50,7 @@ TEST_P(FilterStability, FullScaleSquareUnderCutoffSweepsStaysFinite) {
     const auto [type, resonance, rate] = GetParam();
     BankAtRate rig(rate);
     FilterBank& bank = *rig.bank;
-    const int modes = FilterBank::hasModes(type) ? 4 : 1;
+    const int modes = filterHasModes(type) ? 4 : 1;
     for (int mode = 0; mode < modes; ++mode) {
         bank.clearAll();
         bank.applyMode(type, mode);
