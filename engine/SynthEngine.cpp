@@ -753,6 +753,7 @@ void SynthEngine::runControls(int n, FilterUpdate& update) {
 template <class Filter>
 void SynthEngine::renderFiltered(Filter& filter, const VoiceOutput& out) {
     const StretchBuffers& b = buffers;
+    const int filterType = params.filterType;
     bool ring[3];
     for (int j = 0; j < 3; ++j) ring[j] = params.oscParams[j].ring;
     // A touched pulse width reaches a pulse oscillator sample by sample; the
@@ -785,7 +786,7 @@ void SynthEngine::renderFiltered(Filter& filter, const VoiceOutput& out) {
 
         // 15. filter coefficients, every 129th sample
         if (k == out.update.at)
-            FilterBank::configureModel(filter, out.update.cutoff, out.update.resonance, out.update.filterParam);
+            filters->configure(filterType, out.update.cutoff, out.update.resonance, out.update.filterParam);
 
         // 16. oscillators
         const float o1 = osc1.tickPhase(phase1, osc1.entryFor(b.pitch[0][k]), sync1 && phase3.wrapped);

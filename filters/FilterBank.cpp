@@ -27,6 +27,11 @@ void forEachModel(Models& models, F f) {
 
 FilterBank::FilterBank(const DspContext* ctx) : models(buildModels(ctx, std::type_identity<FilterModels>{})) {}
 
+void FilterBank::configure(int type, float cutoff, float resonance, float filterParam) {
+    visit(
+        type, [&](auto& model) { configureModel(model, cutoff, resonance, filterParam); }, [] {});
+}
+
 void FilterBank::clearAll() {
     forEachModel(models, [](auto& model) { model.clearState(); });
 }

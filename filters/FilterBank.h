@@ -50,10 +50,7 @@ public:
     }
 
     // Recomputes the selected model's coefficients; the caller decides when.
-    void configure(int type, float cutoff, float resonance, float filterParam) {
-        visit(
-            type, [&](auto& model) { configureModel(model, cutoff, resonance, filterParam); }, [] {});
-    }
+    void configure(int type, float cutoff, float resonance, float filterParam);
 
     template <class Model>
     static void configureModel(Model& model, float cutoff, float resonance, float filterParam) {

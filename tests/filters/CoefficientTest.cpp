@@ -253,7 +253,7 @@ TEST_P(NanControls, ActAsTheLowerBound) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTypes, NanControls, ::testing::Range(1, 8));
+INSTANTIATE_TEST_SUITE_P(AllTypes, NanControls, ::testing::Range(1, kLastModelType + 1));
 
 // A mode outside 0..3 silences the output while the state keeps running.
 struct OddModeCase {

@@ -38,7 +38,8 @@ TEST_P(DcGain, SettlesAtItsGain) {
     for (int n = 0; n < kSettle; ++n) y = bank.processSample(tc.type, input);
     float expected = tc.expected;
     if (std::isnan(expected)) {
-        const float loopGain = tc.type == filterTypeCode<MoogFilter> ? bank.model<MoogFilter>().r : bank.model<Moog2Filter>().q;
+        const float loopGain =
+            tc.type == filterTypeCode<MoogFilter> ? bank.model<MoogFilter>().r : bank.model<Moog2Filter>().q;
         expected = 1.0f / (1.0f + loopGain);
     }
     // Rounding noise, raised by the resonance, keeps the settled value moving a little.

@@ -9,13 +9,11 @@
 namespace ostrel::test {
 namespace {
 
-constexpr int kTypes = 7;
-
 // Output of every model on the same noise, read through the bank; two banks
 // whose models hold the same coefficients, modes and state give equal traces.
 std::vector<float> traceAllModels(FilterBank& bank) {
     std::vector<float> out;
-    for (int type = 1; type <= kTypes; ++type) {
+    for (int type = 1; type <= kLastModelType; ++type) {
         Noise noise;
         for (int n = 0; n < 64; ++n) out.push_back(bank.processSample(type, noise.next()));
     }
@@ -82,7 +80,7 @@ TEST(FilterBank, ProcessSampleReachesEachTypesModel) {
     FilterBank& bank = *rig.bank;
     BankAtRate twin(44100.0f);
     FilterBank& t = *twin.bank;
-    for (int type = 1; type <= kTypes; ++type) {
+    for (int type = 1; type <= kLastModelType; ++type) {
         bank.configure(type, 800.0f, 0.6f, 0.2f);
         t.configure(type, 800.0f, 0.6f, 0.2f);
     }
@@ -113,8 +111,10 @@ TEST_P(ModeRequest, IsAcceptedAndWrittenAsTheTypeAllows) {
     BankAtRate rig(44100.0f);
     FilterBank& bank = *rig.bank;
     bank.applyMode(type, requested);
-    const int modes[] = {bank.model<DirtyFilter>().mode, bank.model<Moog2Filter>().mode, bank.model<Ch12dbFilter>().mode, bank.model<Filter8580>().mode};
-    const int owners[] = {filterTypeCode<DirtyFilter>, filterTypeCode<Moog2Filter>, filterTypeCode<Ch12dbFilter>, filterTypeCode<Filter8580>};
+    const int modes[] = {bank.model<DirtyFilter>().mode, bank.model<Moog2Filter>().mode,
+                         bank.model<Ch12dbFilter>().mode, bank.model<Filter8580>().mode};
+    const int owners[] = {filterTypeCode<DirtyFilter>, filterTypeCode<Moog2Filter>, filterTypeCode<Ch12dbFilter>,
+                          filterTypeCode<Filter8580>};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(modes[i], owners[i] == type ? accepted : 0) << "model of type " << owners[i];
     EXPECT_EQ(filterHasModes(type), type == 1 || type == 3 || type == 4 || type == 6);
 }
@@ -128,10 +128,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ModeRequest,
 TEST(FilterBank, ClearAllSilencesEveryModel) {
     BankAtRate rig(44100.0f);
     FilterBank& bank = *rig.bank;
-    for (int type = 1; type <= kTypes; ++type) bank.configure(type, 300.0f, 0.8f, 0.0f);
+    for (int type = 1; type <= kLastModelType; ++type) bank.configure(type, 300.0f, 0.8f, 0.0f);
     traceAllModels(bank);
     bank.clearAll();
-    for (int type = 1; type <= kTypes; ++type)
+    for (int type = 1; type <= kLastModelType; ++type)
         for (int n = 0; n < 1000; ++n) ASSERT_EQ(bank.processSample(type, 0.0f), 0.0f) << "type " << type;
     EXPECT_EQ(bank.processSample(filterTypeCode<X0xFilter>, 1.0f), 0.0f) << "x0x coefficients cleared too";
 }
@@ -143,7 +143,7 @@ TEST_P(WarmUp, RunsTheSelectedModelOnSilence) {
     const int type = GetParam();
     BankAtRate warmed(44100.0f), stepped(44100.0f);
     for (FilterBank* bank : {warmed.bank.get(), stepped.bank.get()}) {
-        for (int t = 1; t <= kTypes; ++t) bank->configure(t, 200.0f, 0.9f, 0.0f);
+        for (int t = 1; t <= kLastModelType; ++t) bank->configure(t, 200.0f, 0.9f, 0.0f);
         traceAllModels(*bank);  // leaves every model ringing
     }
     warmed.bank->warmUp(type);
@@ -151,7 +151,7 @@ TEST_P(WarmUp, RunsTheSelectedModelOnSilence) {
     EXPECT_EQ(traceAllModels(*warmed.bank), traceAllModels(*stepped.bank));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTypes, WarmUp, ::testing::Range(1, 8));
+INSTANTIATE_TEST_SUITE_P(AllTypes, WarmUp, ::testing::Range(1, kLastModelType + 1));
 
 TEST(FilterBank, SampleRateChangeRefreshesOnlyItsOwnModels) {
     BankAtRate changed(44100.0f), other(44100.0f);

@@ -98,7 +98,8 @@ TEST_P(DirtyLowRate, JumpToTheTopCutoffAtFullResonanceStaysBounded) {
         bank.configure(filterTypeCode<DirtyFilter>, from, 1.0f, 0.0f);
         float peak = 0.0f;
         for (int n = 0; n < (int)rate; ++n) {
-            if (n == (int)rate / 2) bank.configure(filterTypeCode<DirtyFilter>, to == 0.0f ? rig.ctx.nyquist : to, 1.0f, 0.0f);
+            if (n == (int)rate / 2)
+                bank.configure(filterTypeCode<DirtyFilter>, to == 0.0f ? rig.ctx.nyquist : to, 1.0f, 0.0f);
             const float y = bank.processSample(filterTypeCode<DirtyFilter>, (n % period) < period / 2 ? 1.0f : -1.0f);
             ASSERT_TRUE(std::isfinite(y)) << "mode " << mode << " sample " << n;
             peak = std::max(peak, std::fabs(y));

@@ -88,12 +88,13 @@ TEST_P(StateHold, PumpedStateStaysAtTheLimitAndDiesAwayOnceTheCoefficientsStandS
 
 INSTANTIATE_TEST_SUITE_P(
     Models, StateHold,
-    ::testing::Values(PumpCase{filterTypeCode<DirtyFilter>, 44100.0f, {22050.0f, 1.0f, 0.0f}, {235.57f, 1.0f, 0.0f}},
-                      PumpCase{filterTypeCode<DirtyFilter>, 22050.0f, {11025.0f, 1.0f, 0.0f}, {117.785f, 1.0f, 0.0f}},
-                      PumpCase{filterTypeCode<X0xFilter>, 44100.0f, {0.0f, 0.711002f, -0.935467f}, {483.669f, 1.0f, 0.309534f}},
-                      PumpCase{filterTypeCode<X0xFilter>, 96000.0f, {3884.42f, 0.593244f, -0.954404f}, {0.0f, 1.0f, 0.493868f}},
-                      PumpCase{filterTypeCode<Bw24dbFilter>, 44100.0f, {22050.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},
-                      PumpCase{filterTypeCode<Bw24dbFilter>, 96000.0f, {48000.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}}));
+    ::testing::Values(
+        PumpCase{filterTypeCode<DirtyFilter>, 44100.0f, {22050.0f, 1.0f, 0.0f}, {235.57f, 1.0f, 0.0f}},
+        PumpCase{filterTypeCode<DirtyFilter>, 22050.0f, {11025.0f, 1.0f, 0.0f}, {117.785f, 1.0f, 0.0f}},
+        PumpCase{filterTypeCode<X0xFilter>, 44100.0f, {0.0f, 0.711002f, -0.935467f}, {483.669f, 1.0f, 0.309534f}},
+        PumpCase{filterTypeCode<X0xFilter>, 96000.0f, {3884.42f, 0.593244f, -0.954404f}, {0.0f, 1.0f, 0.493868f}},
+        PumpCase{filterTypeCode<Bw24dbFilter>, 44100.0f, {22050.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},
+        PumpCase{filterTypeCode<Bw24dbFilter>, 96000.0f, {48000.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}}));
 
 // The fixed setting that takes a state furthest, fed the input within +-1
 // that drives it there: the time-reversed signs of the state's impulse
@@ -138,10 +139,11 @@ float bwSection2(const FilterBank& b) { return b.model<Bw24dbFilter>().history3;
 
 INSTANTIATE_TEST_SUITE_P(
     Models, StateHoldMargin,
-    ::testing::Values(WorstFixedCase{filterTypeCode<DirtyFilter>, 44100.0f, {20124.4f, 1.0f, 0.0f}, dirtyBuf0, 90.86f},
-                      WorstFixedCase{filterTypeCode<X0xFilter>, 22050.0f, {8239.84f, 1.0f, 1.0f}, x0xOutput, 148.2f},
-                      WorstFixedCase{filterTypeCode<Bw24dbFilter>, 44100.0f, {19969.2f, 1.0f, 0.0f}, bwSection1, 691.6f},
-                      WorstFixedCase{filterTypeCode<Bw24dbFilter>, 44100.0f, {19969.2f, 1.0f, 0.0f}, bwSection2, 15354.0f}));
+    ::testing::Values(
+        WorstFixedCase{filterTypeCode<DirtyFilter>, 44100.0f, {20124.4f, 1.0f, 0.0f}, dirtyBuf0, 90.86f},
+        WorstFixedCase{filterTypeCode<X0xFilter>, 22050.0f, {8239.84f, 1.0f, 1.0f}, x0xOutput, 148.2f},
+        WorstFixedCase{filterTypeCode<Bw24dbFilter>, 44100.0f, {19969.2f, 1.0f, 0.0f}, bwSection1, 691.6f},
+        WorstFixedCase{filterTypeCode<Bw24dbFilter>, 44100.0f, {19969.2f, 1.0f, 0.0f}, bwSection2, 15354.0f}));
 
 }  // namespace
 }  // namespace ostrel::test

@@ -112,9 +112,9 @@ void drawFilters(const std::string& path) {
         const char* title;
     };
     std::vector<Panel> panels;
-    const char* typeNames[8] = {"None", "Dirty", "Moog", "Moog2", "Ch12db", "x0x", "8580", "Bw24db"};
+    constexpr auto typeNames = filterTypeNames();
     const char* modeNames[4] = {"Low", "Band", "High", "Notch"};
-    for (int type = 1; type <= 7; ++type) {
+    for (int type = 1; type <= (int)kFilterModelCount; ++type) {
         const bool modes = filterHasModes(type);
         for (int mode = 0; mode < (modes ? 4 : 1); ++mode)
             panels.push_back({type, mode, nullptr});
