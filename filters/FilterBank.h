@@ -52,14 +52,6 @@ public:
     // Recomputes the selected model's coefficients; the caller decides when.
     void configure(int type, float cutoff, float resonance, float filterParam);
 
-    template <class Model>
-    static void configureModel(Model& model, float cutoff, float resonance, float filterParam) {
-        if constexpr (TakesFilterParam<Model>)
-            model.configure(cutoff, resonance, filterParam);
-        else
-            model.configure(cutoff, resonance);
-    }
-
     float processSample(int type, float x) {
         return visit(
             type, [x](auto& model) { return model.processSample(x); }, [x] { return x; });
@@ -86,6 +78,14 @@ public:
     }
 
 private:
+    template <class Model>
+    static void configureModel(Model& model, float cutoff, float resonance, float filterParam) {
+        if constexpr (TakesFilterParam<Model>)
+            model.configure(cutoff, resonance, filterParam);
+        else
+            model.configure(cutoff, resonance);
+    }
+
     template <std::size_t I, class OnModel, class OnNone>
     std::invoke_result_t<OnNone&> visitFrom(int type, OnModel& onModel, OnNone& onNone) {
         if constexpr (I == kFilterModelCount) {
