@@ -3,6 +3,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "tools/render/PluginKind.h"
+
 namespace ostrel::render {
 
 namespace {
@@ -22,6 +24,10 @@ const char* renderUsage() {
     return "usage: ostrel-render PLUGIN [options]\n"
            "Loads a VST 2 instrument, plays it MIDI and writes what it renders to a 32-bit float stereo WAV\n"
            "(a mono instrument on both channels), then prints its peak and RMS level.\n"
+           "PLUGIN is a VST 2 library file, or an LV2 instrument's URI or bundle folder (X.lv2), hosted\n"
+           "through lilv; for LV2, --param P=VALUE takes a port's index, symbol or name and a value in the\n"
+           "port's own units or a scale point's label, --preset a preset's URI or label, and --program\n"
+           "and --automation do not apply.\n"
            "  --midi FILE          play a standard MIDI file (format 0 or 1)\n"
            "  --demo               play the built-in demo phrase (the default without --midi)\n"
            "  --out FILE           the WAV file to write (default render.wav); - writes it to standard\n"
@@ -89,9 +95,7 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             }
         } else if (arg == "--param") {
             if (!value(text)) return false;
-            ParameterSpec parameter;
-            if (!parseParameterSpec(text, parameter, error)) return false;
-            options.parameters.push_back(parameter);
+            options.rawParameters.push_back(text);
         } else if (arg == "--preset") {
             if (!value(options.presetPath)) return false;
         } else if (arg == "--program") {
@@ -124,6 +128,23 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
     if (options.pluginPath.empty() && options.writeMidiPath.empty()) {
         error = "no plug-in given";
         return false;
+    }
+    if (namesLv2Plugin(options.pluginPath)) {
+        // Ports carry their own units; the LV2 host reads the values itself.
+        if (options.program >= 0) {
+            error = "an LV2 plug-in has no programs: --preset takes one of its presets by URI or label";
+            return false;
+        }
+        if (options.listAutomation) {
+            error = "an LV2 plug-in reports no automation to its host";
+            return false;
+        }
+        return true;
+    }
+    for (const std::string& setting : options.rawParameters) {
+        ParameterSpec parameter;
+        if (!parseParameterSpec(setting, parameter, error)) return false;
+        options.parameters.push_back(parameter);
     }
     return true;
 }

@@ -18,7 +18,8 @@ struct RenderOptions {
     double tailSeconds = 2.0;
     std::string presetPath;  // an .fxp or .fxb file restored before rendering
     int program = -1;        // -1: leave the plug-in's own choice
-    std::vector<ParameterSpec> parameters;  // in the order given
+    std::vector<ParameterSpec> parameters;  // in the order given (a VST 2 plug-in's)
+    std::vector<std::string> rawParameters;  // every --param as given, for an LV2 plug-in's ports
     bool listParams = false;
     bool listAutomation = false;
     bool quiet = false;

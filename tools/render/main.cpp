@@ -1,8 +1,11 @@
 // ostrel-render: plays MIDI into a VST 2 instrument loaded through its
-// exported entry and writes what it renders to a WAV file.
+// exported entry, or an LV2 instrument hosted through lilv, and writes what
+// it renders to a WAV file.
 #include <cstdio>
 #include <string>
 
+#include "tools/render/Lv2Render.h"
+#include "tools/render/PluginKind.h"
 #include "tools/render/RenderOptions.h"
 #include "tools/render/RenderSession.h"
 
@@ -17,5 +20,8 @@ int main(int argc, char** argv) {
         std::fputs(ostrel::render::renderUsage(), stdout);
         return 0;
     }
+    if (!options.pluginPath.empty() && options.writeMidiPath.empty() &&
+        ostrel::render::namesLv2Plugin(options.pluginPath))
+        return ostrel::render::runLv2Render(options);
     return ostrel::render::runRender(options);
 }
