@@ -45,7 +45,9 @@ std::string trim(const std::string& s) {
 }
 
 std::string runLv2Info() {
-    const std::string command = "LV2_PATH='" OSTREL_TEST_LV2_DIR ":" OSTREL_TEST_LV2_SPECS "' '" OSTREL_TEST_LV2INFO "' " + std::string(kPluginUri);
+    const std::string command = "LV2_PATH='" OSTREL_TEST_LV2_DIR ":" OSTREL_TEST_LV2_SPECS "' '" OSTREL_TEST_LV2INFO
+                                "' " +
+                                std::string(kPluginUri);
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return "";
     std::string out;
@@ -92,14 +94,22 @@ Listing parse(const std::string& text) {
             key = t.substr(0, colon);
             value = trim(t.substr(colon + 1));
         }
-        if (key == "Type") port->types.push_back(value);
-        else if (key == "Symbol") port->symbol = value;
-        else if (key == "Name") port->name = value;
-        else if (key == "Designation") port->designation = value;
-        else if (key == "Minimum") port->minimum = std::stod(value);
-        else if (key == "Maximum") port->maximum = std::stod(value);
-        else if (key == "Default") port->defaultValue = std::stod(value);
-        else if (key == "Properties") port->properties.insert(value);
+        if (key == "Type")
+            port->types.push_back(value);
+        else if (key == "Symbol")
+            port->symbol = value;
+        else if (key == "Name")
+            port->name = value;
+        else if (key == "Designation")
+            port->designation = value;
+        else if (key == "Minimum")
+            port->minimum = std::stod(value);
+        else if (key == "Maximum")
+            port->maximum = std::stod(value);
+        else if (key == "Default")
+            port->defaultValue = std::stod(value);
+        else if (key == "Properties")
+            port->properties.insert(value);
         else if (key == "Scale Points" && value.find(" = ") != std::string::npos) {
             const size_t eq = value.find(" = ");
             std::string label = value.substr(eq + 3);
@@ -154,8 +164,8 @@ TEST_F(LV2InfoTest, EveryParameterIsAControlInputWithTheCatalogueFacts) {
 
         std::map<double, std::string> points;
         if (d.isList())
-            for (int v = params::listFirstValue(d.list); v < params::listFirstValue(d.list) + params::listLength(d.list);
-                 ++v)
+            for (int v = params::listFirstValue(d.list);
+                 v < params::listFirstValue(d.list) + params::listLength(d.list); ++v)
                 points[v] = params::valueName(d.list, v);
         EXPECT_EQ(p.scalePoints, points);
     }

@@ -115,8 +115,8 @@ TEST(PresetTest, EveryPresetAppliedPortByPortIsItsFactoryProgram) {
 
 TEST(TurtleNumberTest, EveryWrittenFloatReadsBackBitForBit) {
     // The decimal a reader turns back into a float: strtod, then a float.
-    const float samples[] = {0.0f, 1.0f, -1.0f, 0.1f, 1e-5f, 22050.0f, 286.65f, 65536.0f, 0.333333343f, 5.0f,
-                             -100.0f, 1.17549435e-38f, 3.40282347e38f};
+    const float samples[] = {0.0f,     1.0f,         -1.0f, 0.1f,    1e-5f,           22050.0f,      286.65f,
+                             65536.0f, 0.333333343f, 5.0f,  -100.0f, 1.17549435e-38f, 3.40282347e38f};
     for (const float v : samples) {
         const std::string text = lv2gen::number(v);
         EXPECT_TRUE(text.find('.') != std::string::npos) << text;

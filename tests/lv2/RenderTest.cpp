@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lv2/BundleFacts.h"
 #include "params/ParamMapping.h"
 #include "params/PortValue.h"
 #include "plugin/FactoryBank.h"
@@ -19,7 +20,6 @@
 #include "tools/lv2gen/BundleWriter.h"
 #include "tools/lv2gen/PortSymbols.h"
 #include "tools/render/DemoPhrase.h"
-#include "lv2/BundleFacts.h"
 
 namespace ostrel::lv2 {
 namespace {
@@ -51,8 +51,9 @@ TEST(Lv2RenderTest, NotesLandOnTheirFramesWhateverTheBlockSize) {
     const std::string folder = test::scratchFolder("lv2_render_blocks");
     std::vector<wav::FloatWav> renders;
     for (const char* block : {"1", "37", "512", "8192"}) {
-        const auto r = runTool(OSTREL_RENDER_TOOL,
-                               {OSTREL_TEST_STUB_BUNDLE, "--demo", "--quiet", "--block", block, "--out", "stub.wav"}, folder);
+        const auto r =
+            runTool(OSTREL_RENDER_TOOL,
+                    {OSTREL_TEST_STUB_BUNDLE, "--demo", "--quiet", "--block", block, "--out", "stub.wav"}, folder);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         renders.push_back(readWav(folder + "/stub.wav"));
     }
@@ -72,7 +73,8 @@ TEST(Lv2RenderTest, PresetsAndParametersSetThePortsInTheirUnits) {
     const std::string label = lv2gen::presetLabel(factory[program], program);
     // By label and by URI, the same port values: the program's stored values.
     for (const std::string preset : {label, kPresetUriPrefix + std::to_string(program)}) {
-        const auto r = runTool(OSTREL_RENDER_TOOL, {OSTREL_TEST_STUB_BUNDLE, "--preset", preset, "--list-params"}, folder);
+        const auto r =
+            runTool(OSTREL_RENDER_TOOL, {OSTREL_TEST_STUB_BUNDLE, "--preset", preset, "--list-params"}, folder);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const auto lines = test::linesOf(r.out);
         ASSERT_EQ(lines.size(), static_cast<size_t>(params::kNumParams));
@@ -82,16 +84,17 @@ TEST(Lv2RenderTest, PresetsAndParametersSetThePortsInTheirUnits) {
             std::getline(fields, portIndex, '\t');
             std::getline(fields, symbol, '\t');
             EXPECT_EQ(symbol, lv2gen::portSymbol(index));
-            const std::string rest = lines[index].substr(lines[index].find('\t', portIndex.size() + symbol.size() + 2) + 1);
+            const std::string rest =
+                lines[index].substr(lines[index].find('\t', portIndex.size() + symbol.size() + 2) + 1);
             EXPECT_EQ(std::stof(rest), params::readPortValue(index, factory[program], kNyquist44k)) << lines[index];
         }
     }
     // Parameters by name with values in units or by label, applied after the preset.
-    const auto r = runTool(OSTREL_RENDER_TOOL,
-                           {OSTREL_TEST_STUB_BUNDLE, "--preset", label, "--param", "Volume=2.5", "--param",
-                            "F.Type=Moog2", "--param", "g_mode=On", "--param", "Coarse 1=-12", "--param",
-                            "Cutoff=12000", "--list-params"},
-                           folder);
+    const auto r =
+        runTool(OSTREL_RENDER_TOOL,
+                {OSTREL_TEST_STUB_BUNDLE, "--preset", label, "--param", "Volume=2.5", "--param", "F.Type=Moog2",
+                 "--param", "g_mode=On", "--param", "Coarse 1=-12", "--param", "Cutoff=12000", "--list-params"},
+                folder);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto lines = test::linesOf(r.out);
     EXPECT_EQ(lines[params::kVolume], "1\tvolume\tVolume\t2.5\t");
@@ -101,8 +104,8 @@ TEST(Lv2RenderTest, PresetsAndParametersSetThePortsInTheirUnits) {
     EXPECT_EQ(lines[params::kCutoff], "7\tcutoff\tCutoff\t12000\t");
 
     // The right output carries the volume port through the render.
-    const auto render = runTool(OSTREL_RENDER_TOOL,
-                                {OSTREL_TEST_STUB_BUNDLE, "--param", "volume=2.5", "--quiet", "--out", "vol.wav"}, folder);
+    const auto render = runTool(
+        OSTREL_RENDER_TOOL, {OSTREL_TEST_STUB_BUNDLE, "--param", "volume=2.5", "--quiet", "--out", "vol.wav"}, folder);
     ASSERT_EQ(render.exitCode, 0) << render.err;
     EXPECT_EQ(readWav(folder + "/vol.wav").samples[1], 2.5f);
 }

@@ -7,9 +7,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <set>
-#include <cstring>
 #include <string>
 
 #include "params/ParamCatalogue.h"

@@ -85,7 +85,7 @@ bool Lv2Host::load(const std::string& target, std::string& error) {
         lilv_world_load_bundle(world, bundle);
         all = lilv_world_get_all_plugins(world);
         std::vector<const LilvPlugin*> inBundle;
-        LILV_FOREACH (plugins, i, all) {
+        LILV_FOREACH(plugins, i, all) {
             const LilvPlugin* p = lilv_plugins_get(all, i);
             if (lilv_node_equals(lilv_plugin_get_bundle_uri(p), bundle)) inBundle.push_back(p);
         }
@@ -118,7 +118,7 @@ std::string Lv2Host::uri() const { return plugin ? lilv_node_as_uri(lilv_plugin_
 bool Lv2Host::checkFeatures(std::string& error) const {
     LilvNodes* required = lilv_plugin_get_required_features(plugin);
     bool ok = true;
-    LILV_FOREACH (nodes, i, required) {
+    LILV_FOREACH(nodes, i, required) {
         const std::string feature = lilv_node_as_uri(lilv_nodes_get(required, i));
         if (std::none_of(std::begin(kGivenFeatures), std::end(kGivenFeatures),
                          [&](const char* given) { return feature == given; })) {
@@ -205,7 +205,7 @@ bool Lv2Host::connectPorts(int maxBlock, int maxEventsPerBlock, std::string& err
             c.name = name ? lilv_node_as_string(name) : symbol;
             lilv_node_free(name);
             LilvScalePoints* points = lilv_port_get_scale_points(plugin, port);
-            LILV_FOREACH (scale_points, p, points) {
+            LILV_FOREACH(scale_points, p, points) {
                 const LilvScalePoint* point = lilv_scale_points_get(points, p);
                 c.scalePoints.emplace_back(lilv_node_as_float(lilv_scale_point_get_value(point)),
                                            lilv_node_as_string(lilv_scale_point_get_label(point)));
@@ -221,9 +221,9 @@ bool Lv2Host::connectPorts(int maxBlock, int maxEventsPerBlock, std::string& err
         } else if (lilv_port_is_a(plugin, port, atomClass) && input && eventPort == UINT32_MAX &&
                    lilv_port_supports_event(plugin, port, midiEvent)) {
             eventPort = i;
-            const size_t bytes = sizeof(LV2_Atom_Sequence) +
-                                 static_cast<size_t>(maxEventsPerBlock) *
-                                     lv2_atom_pad_size(sizeof(LV2_Atom_Event) + kLargestMidiMessage);
+            const size_t bytes =
+                sizeof(LV2_Atom_Sequence) + static_cast<size_t>(maxEventsPerBlock) *
+                                                lv2_atom_pad_size(sizeof(LV2_Atom_Event) + kLargestMidiMessage);
             eventBuffer.assign(bytes / sizeof(uint64_t) + 1, 0);
             lilv_instance_connect_port(instance, i, eventBuffer.data());
         } else if (lilv_port_is_a(plugin, port, atomClass)) {
@@ -279,7 +279,7 @@ bool Lv2Host::applyPreset(const std::string& key, std::string& error) {
     LilvNodes* presets = lilv_plugin_get_related(plugin, presetClass);
     const LilvNode* chosen = nullptr;
     const LilvNode* byLabel = nullptr;
-    LILV_FOREACH (nodes, i, presets) {
+    LILV_FOREACH(nodes, i, presets) {
         const LilvNode* preset = lilv_nodes_get(presets, i);
         if (key == lilv_node_as_uri(preset)) {
             chosen = preset;
