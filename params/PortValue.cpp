@@ -81,6 +81,8 @@ float hostValueOfCutoffStep(int k) {
 }
 
 float cutoffHostValue(float hz, float nyquist) {
+    // Before any rate is known there is no grid: the lowest step.
+    if (!(nyquist > 0.0f)) return 0.0f;
     const int steps = catalogue()[kCutoff].highest;
     int k = static_cast<int>(std::floor(static_cast<double>(hz) / nyquist * steps));
     if (k < 0) k = 0;

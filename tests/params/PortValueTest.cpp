@@ -173,6 +173,11 @@ TEST(PortValueTest, AContinuousPortValueStoresItselfOrItsNearestHostValue) {
     }
 }
 
+TEST(PortValueTest, ACutoffBeforeAnyRateIsTheLowestStep) {
+    EXPECT_EQ(hostValueFromPort(kCutoff, 1000.0f, 0.0f), 0.0f);
+    EXPECT_EQ(hostValueFromPort(kCutoff, 1000.0f, std::numeric_limits<float>::quiet_NaN()), 0.0f);
+}
+
 TEST(PortValueTest, FilterModeKeepsOnlyWhatTheTypeAccepts) {
     SynthProgram moog = blank(2);
     storePortValue(kFilterMode, 3.0f, moog, kNyquist44k);
