@@ -34,7 +34,10 @@ wav::FloatWav readWav(const std::string& path) {
     return w;
 }
 
+bool haveOtherMaker() { return std::string(OSTREL_TEST_OTHER_BUNDLE) != ""; }
+
 TEST(Lv2RenderTest, AnotherMakersInstrumentSoundsByUriAndByBundle) {
+    if (!haveOtherMaker()) GTEST_SKIP() << "Ardour's LV2 plug-ins are not installed";
     const std::string folder = test::scratchFolder("lv2_render_other");
     for (const std::string target : {std::string(OSTREL_TEST_OTHER_URI), std::string(OSTREL_TEST_OTHER_BUNDLE)}) {
         const auto r = runTool(OSTREL_RENDER_TOOL, {target, "--demo", "--quiet", "--out", "other.wav"}, folder);
@@ -133,7 +136,6 @@ TEST(Lv2RenderTest, WhatCannotBePlayedIsRefusedWithItsReason) {
     const std::string stub = OSTREL_TEST_STUB_BUNDLE;
     const Refusal cases[] = {
         {{"urn:ostrel:nothing-here"}, "no LV2 plug-in has the URI urn:ostrel:nothing-here"},
-        {{OSTREL_TEST_EFFECT_URI}, "takes no MIDI events"},
         {{stub, "--program", "3"}, "an LV2 plug-in has no programs"},
         {{stub, "--automation"}, "reports no automation"},
         {{stub, "--preset", "No Such Sound"}, "has no preset with the URI or label 'No Such Sound'"},
@@ -142,7 +144,9 @@ TEST(Lv2RenderTest, WhatCannotBePlayedIsRefusedWithItsReason) {
         {{stub, "--param", "F.Type=Phaser"}, "no setting of port f_type ('F.Type') reads 'Phaser'"},
         {{stub, "--param", "Nothing=1"}, "has no control port named 'Nothing'"},
     };
-    for (const Refusal& c : cases) {
+    std::vector<Refusal> all(std::begin(cases), std::end(cases));
+    if (haveOtherMaker()) all.push_back({{OSTREL_TEST_EFFECT_URI}, "takes no MIDI events"});
+    for (const Refusal& c : all) {
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--quiet", "--out", "refused.wav"});
         const auto r = runTool(OSTREL_RENDER_TOOL, args, folder);
