@@ -113,6 +113,29 @@ TEST(Lv2RenderTest, PresetsAndParametersSetThePortsInTheirUnits) {
     EXPECT_EQ(readWav(folder + "/vol.wav").samples[1], 2.5f);
 }
 
+TEST(Lv2RenderTest, AMidiFileAndTheRatePlayAsForVst2) {
+    const std::string folder = test::scratchFolder("lv2_render_midi");
+    ASSERT_EQ(runTool(OSTREL_RENDER_TOOL, {"--write-midi", "demo.mid"}, folder).exitCode, 0);
+    const auto fromFile = runTool(
+        OSTREL_RENDER_TOOL, {OSTREL_TEST_STUB_BUNDLE, "--midi", "demo.mid", "--quiet", "--out", "file.wav"}, folder);
+    ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+    const auto demo =
+        runTool(OSTREL_RENDER_TOOL, {OSTREL_TEST_STUB_BUNDLE, "--demo", "--quiet", "--out", "demo.wav"}, folder);
+    ASSERT_EQ(demo.exitCode, 0) << demo.err;
+    EXPECT_EQ(readWav(folder + "/file.wav").samples, readWav(folder + "/demo.wav").samples);
+
+    // The cutoff's bounds are multiples of the rate: its default, the top,
+    // is the nyquist frequency of the rate asked for.
+    const auto listed =
+        runTool(OSTREL_RENDER_TOOL, {OSTREL_TEST_STUB_BUNDLE, "--rate", "48000", "--list-params"}, folder);
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(test::linesOf(listed.out)[params::kCutoff], "7\tcutoff\tCutoff\t24000\t");
+    const auto rendered = runTool(OSTREL_RENDER_TOOL,
+                                  {OSTREL_TEST_STUB_BUNDLE, "--rate", "48000", "--quiet", "--out", "48k.wav"}, folder);
+    ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
+    EXPECT_EQ(readWav(folder + "/48k.wav").sampleRate, 48000);
+}
+
 TEST(Lv2RenderTest, TheDemoSettingsAreTheVst2DemosInPortUnits) {
     const auto host = render::demoSettings();
     const auto ports = render::demoPortSettings();
