@@ -20,7 +20,7 @@ bool parseNumber(const std::string& text, T& value) {
 
 const char* renderUsage() {
     return "usage: ostrel-render PLUGIN [options]\n"
-           "Loads a VST 2 instrument, plays it MIDI and writes what it renders to a 32-bit float stereo WAV\n"
+           "Loads a VST 2 instrument (a .so or .dll file) or a VST 3 one (a .vst3 bundle), plays it MIDI and writes what it renders to a 32-bit float stereo WAV\n"
            "(a mono instrument on both channels), then prints its peak and RMS level.\n"
            "  --midi FILE          play a standard MIDI file (format 0 or 1)\n"
            "  --demo               play the built-in demo phrase (the default without --midi)\n"
@@ -35,7 +35,10 @@ const char* renderUsage() {
            "                       in double quotes when it reads as a number. Examples:\n"
            "                       --param 5=0.375  --param F.Type=Moog2  --param 'Wave 1=Pulse'\n"
            "                       --param Cutoff=0.5  --param 'Coarse=\"12\"'\n"
-           "  --preset FILE        restore a program (.fxp) or bank (.fxb) file first\n"
+           "  --preset FILE        restore a program (.fxp) or bank (.fxb) file first; for a VST 3\n"
+           "                       bundle a bank file's chunk or a file of the component's state\n"
+           "  --save-state FILE    VST 3: write the component's state to FILE after rendering\n"
+           "  --class NAME         VST 3: build the instrument class of that name (default: the first)\n"
            "  --program N          select program N before rendering; programs count from 0, as hosts\n"
            "                       and MIDI Program Change count them\n"
            "  --list-params        print index, name, label and display text of every parameter, then stop\n"
@@ -94,6 +97,10 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             options.parameters.push_back(parameter);
         } else if (arg == "--preset") {
             if (!value(options.presetPath)) return false;
+        } else if (arg == "--save-state") {
+            if (!value(options.saveStatePath)) return false;
+        } else if (arg == "--class") {
+            if (!value(options.className)) return false;
         } else if (arg == "--program") {
             if (!value(text)) return false;
             if (!parseNumber(text, options.program) || options.program < 0) {
