@@ -24,12 +24,6 @@ const char* const kBinarySuffix = ".vst3";
 const char* const kBinarySuffix = ".so";
 #endif
 
-std::string oneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\n' || c == '\r') c = ' ';
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
 
 #if defined(_WIN32)
 
@@ -55,6 +49,13 @@ void* findSymbol(void* library, const char* name) {
 void closeLibrary(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
 
 #else
+
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
 
 void* openLibrary(const std::string& path, std::string& error) {
     // Without a slash dlopen would search the library path instead of the file.
