@@ -87,18 +87,28 @@ TEST_F(RenderVst3, TheDemoRendersSilenceOfItsLengthThroughTheWholeLifecycle) {
         const auto lines = log();
         const std::string separate = std::string(className) == kClasses[1] ? "E" : "C";
         int at = 0;
-        for (const std::string& step :
-             {std::string("ModuleEntry handle set"), std::string("GetPluginFactory #1"),
-              std::string("createInstance Probe"), std::string("component.initialize #1"),
-              std::string("controller.initialize #1"), std::string("setComponentHandler set"),
-              std::string("getParameterCount -> 9"), std::string("activateBus event in 0 1"),
-              std::string("activateBus audio out 0 1"), std::string("component.getState"),
-              std::string("setComponentState: component bytes"),
-              std::string("setupProcessing mode 0 size 0 max 256 rate 48000.0 (active 0)"),
-              std::string("setActive 1"), std::string("setProcessing 1"), std::string("setProcessing 0"),
-              std::string("process summary: calls"), std::string("setActive 0"),
-              std::string("controller.terminate"), std::string("component.terminate"), std::string("destroyed"),
-              std::string("factory release -> 0"), std::string("ModuleExit")}) {
+        for (const std::string& step : {std::string("ModuleEntry handle set"),
+                                        std::string("GetPluginFactory #1"),
+                                        std::string("createInstance Probe"),
+                                        std::string("component.initialize #1"),
+                                        std::string("controller.initialize #1"),
+                                        std::string("setComponentHandler set"),
+                                        std::string("getParameterCount -> 9"),
+                                        std::string("activateBus event in 0 1"),
+                                        std::string("activateBus audio out 0 1"),
+                                        std::string("component.getState"),
+                                        std::string("setComponentState: component bytes"),
+                                        std::string("setupProcessing mode 0 size 0 max 256 rate 48000.0 (active 0)"),
+                                        std::string("setActive 1"),
+                                        std::string("setProcessing 1"),
+                                        std::string("setProcessing 0"),
+                                        std::string("process summary: calls"),
+                                        std::string("setActive 0"),
+                                        std::string("controller.terminate"),
+                                        std::string("component.terminate"),
+                                        std::string("destroyed"),
+                                        std::string("factory release -> 0"),
+                                        std::string("ModuleExit")}) {
             const int found = find(lines, step, at);
             EXPECT_GE(found, 0) << "missing, or out of order: " << step;
             if (found >= 0) at = found + 1;
@@ -131,15 +141,15 @@ TEST_F(RenderVst3, ParametersAreListedWithTheirTextsAndFlags) {
 // frames inside blocks of 512: at 48 kHz, 120 bpm and 480 ticks a quarter,
 // a tick is 50 frames.
 Bytes phrase() {
-    const Bytes events = {0x00, 0xC0, 0x00,              // program 0 at frame 0
-                          0x05, 0x90, 0x3C, 0x64,        // note on at frame 250
-                          0x0A, 0xB0, 0x01, 0x40,        // controller 1 at 64, frame 750
-                          0x03, 0xB0, 0x01, 0x7F,        // controller 1 at 127, frame 900
-                          0x0C, 0xE0, 0x00, 0x40,        // pitch bend centre, frame 1500
-                          0x0A, 0xD0, 0x32,              // channel pressure 50, frame 2000
-                          0x05, 0xB0, 0x07, 0x64,        // controller 7: not mapped, frame 2250
-                          0x05, 0x80, 0x3C, 0x40,        // note off at frame 2500
-                          0x0A, 0xC0, 0x07,              // program 7 at frame 3000
+    const Bytes events = {0x00, 0xC0, 0x00,        // program 0 at frame 0
+                          0x05, 0x90, 0x3C, 0x64,  // note on at frame 250
+                          0x0A, 0xB0, 0x01, 0x40,  // controller 1 at 64, frame 750
+                          0x03, 0xB0, 0x01, 0x7F,  // controller 1 at 127, frame 900
+                          0x0C, 0xE0, 0x00, 0x40,  // pitch bend centre, frame 1500
+                          0x0A, 0xD0, 0x32,        // channel pressure 50, frame 2000
+                          0x05, 0xB0, 0x07, 0x64,  // controller 7: not mapped, frame 2250
+                          0x05, 0x80, 0x3C, 0x40,  // note off at frame 2500
+                          0x0A, 0xC0, 0x07,        // program 7 at frame 3000
                           0x00, 0xFF, 0x2F, 0x00};
     return joined({midiHeader(0, 1, 480), track(events)});
 }
@@ -177,8 +187,8 @@ TEST_F(RenderVst3, NotesAndControllersReachTheInstrumentAtTheirSampleOffsets) {
 TEST_F(RenderVst3, StateComesBackFromAFileAndMovesBetweenTheClasses) {
     for (const char* saving : kClasses) {
         SCOPED_TRACE(saving);
-        ASSERT_EQ(render(saving, {"--tail", "0.01", "--param", "Gain=0.625", "--param", "Mode=Noise", "--program",
-                                  "3", "--save-state", "a.state", "--out", "a.wav"})
+        ASSERT_EQ(render(saving, {"--tail", "0.01", "--param", "Gain=0.625", "--param", "Mode=Noise", "--program", "3",
+                                  "--save-state", "a.state", "--out", "a.wav"})
                       .exitCode,
                   0);
         for (const char* restoring : kClasses) {
@@ -191,8 +201,8 @@ TEST_F(RenderVst3, StateComesBackFromAFileAndMovesBetweenTheClasses) {
             EXPECT_EQ(lines[1].rfind("1\tMode\t\tNoise\t", 0), 0u) << lines[1];
             EXPECT_EQ(lines[4].rfind("4\tProgram\t\tProbe 003\t", 0), 0u) << lines[4];
             // Restored, rendered and saved again: the same bytes.
-            ASSERT_EQ(render(restoring, {"--tail", "0.01", "--preset", "a.state", "--save-state", "b.state", "--out",
-                                         "b.wav"})
+            ASSERT_EQ(render(restoring,
+                             {"--tail", "0.01", "--preset", "a.state", "--save-state", "b.state", "--out", "b.wav"})
                           .exitCode,
                       0);
             Bytes a, b;
@@ -208,13 +218,20 @@ TEST_F(RenderVst3, BadBundlesModulesAndSettingsAreRefusedInOneLine) {
     std::filesystem::create_directories(folder + "/Empty.vst3/Contents/x86_64-linux");
     std::filesystem::create_directories(folder + "/Junk.vst3/Contents/x86_64-linux");
     ASSERT_TRUE(writeTextFile(folder + "/Junk.vst3/Contents/x86_64-linux/Junk.so", "not a library"));
+    ASSERT_TRUE(writeTextFile(folder + "/junk.state", "OPRB but far too short"));
+    // A program file's header: one program is not a whole component state.
+    ASSERT_TRUE(writeTextFile(folder + "/one.fxp", std::string("CcnK\0\0\0\x34"
+                                                               "FPCh",
+                                                               12) +
+                                                       std::string(44, '\0')));
     struct Case {
         std::vector<std::string> args;
         std::string message;
     };
     const Case cases[] = {
         {{"Missing.vst3"}, "cannot load 'Missing.vst3': no such bundle"},
-        {{"Empty.vst3"}, "'Empty.vst3' holds no module for this platform (looked for Empty.vst3/Contents/x86_64-linux/Empty.so)"},
+        {{"Empty.vst3"},
+         "'Empty.vst3' holds no module for this platform (looked for Empty.vst3/Contents/x86_64-linux/Empty.so)"},
         {{"Junk.vst3"}, "cannot load 'Junk.vst3/Contents/x86_64-linux/Junk.so': "},
         {{kBadBundles + "/no-factory.vst3"}, "exports no GetPluginFactory: not a VST 3 module"},
         {{kBadBundles + "/no-module-entry.vst3"}, "exports GetPluginFactory but not ModuleEntry and ModuleExit"},
@@ -222,11 +239,14 @@ TEST_F(RenderVst3, BadBundlesModulesAndSettingsAreRefusedInOneLine) {
         {{kBadBundles + "/null-factory.vst3"}, "GetPluginFactory handed out no factory"},
         {{kBadBundles + "/effect-only.vst3"}, "offers no instrument (an \"Audio Module Class\" with \"Instrument\""},
         {{kBadBundles + "/create-fails.vst3"}, "could not create 'Bad Module'"},
-        {{kProbe, "--class", "Nothing"}, "has no instrument named 'Nothing' (it has 'Ostrel Probe', 'Ostrel Probe Split')"},
+        {{kProbe, "--class", "Nothing"},
+         "has no instrument named 'Nothing' (it has 'Ostrel Probe', 'Ostrel Probe Split')"},
         {{kProbe, "--program", "128"}, "program 128 does not exist (the plug-in's programs are 0 to 127)"},
         {{kProbe, "--param", "Volume=0.5"}, "the plug-in has no parameter named 'Volume'"},
         {{kProbe, "--param", "Mode=Triangle"}, "no setting of parameter 1 ('Mode') shows 'Triangle'"},
         {{kProbe, "--preset", "missing.state"}, "cannot open state missing.state"},
+        {{kProbe, "--preset", "junk.state"}, "'Ostrel Probe' refused the state"},
+        {{kProbe, "--preset", "one.fxp"}, "one.fxp: a program file holds one program"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -199,8 +199,8 @@ public:
             case 0x90:
                 if (data2 > 0) {
                     e.type = vst3::Event::kNoteOnEvent;
-                    e.noteOn = {(vst3::int16)channel, (vst3::int16)data1, 0.0f, (float)(data2 / kControllerRange), 0,
-                                -1};
+                    e.noteOn = {
+                        (vst3::int16)channel, (vst3::int16)data1, 0.0f, (float)(data2 / kControllerRange), 0, -1};
                     events.addEvent(e);
                     break;
                 }
@@ -378,8 +378,8 @@ int runVst3Render(const RenderOptions& options) {
 
     if (!plugin.start(options.sampleRate, options.blockSize, error)) return fail(error);
     int unmapped = 0;
-    const wav::FloatWav wav = renderBlocks(plugin, events, options.sampleRate, options.blockSize, totalFrames,
-                                           progress, settings, unmapped);
+    const wav::FloatWav wav =
+        renderBlocks(plugin, events, options.sampleRate, options.blockSize, totalFrames, progress, settings, unmapped);
     plugin.stop();
 
     if (!options.saveStatePath.empty()) {

@@ -24,7 +24,6 @@ const char* const kBinarySuffix = ".vst3";
 const char* const kBinarySuffix = ".so";
 #endif
 
-
 #if defined(_WIN32)
 
 void* openLibrary(const std::string& path, std::string& error) {
@@ -33,8 +32,9 @@ void* openLibrary(const std::string& path, std::string& error) {
     HMODULE module = LoadLibraryA(path.c_str());
     if (!module) {
         const DWORD code = GetLastError();
-        const char* meaning = code == ERROR_BAD_EXE_FORMAT ? (sizeof(void*) == 8 ? "not a 64-bit DLL" : "not a 32-bit DLL")
-                              : code == ERROR_MOD_NOT_FOUND ? "a DLL it needs is missing"
+        const char* meaning = code == ERROR_BAD_EXE_FORMAT
+                                  ? (sizeof(void*) == 8 ? "not a 64-bit DLL" : "not a 32-bit DLL")
+                              : code == ERROR_MOD_NOT_FOUND   ? "a DLL it needs is missing"
                               : code == ERROR_DLL_INIT_FAILED ? "its initialisation failed"
                                                               : "it does not load";
         error = "cannot load '" + path + "': " + meaning + " (Windows error " + std::to_string(code) + ")";
@@ -164,7 +164,8 @@ bool Vst3Module::load(const std::string& path, std::string& error) {
     // Linux hosts refuse a module without both, so the tools do too.
     auto moduleEntry = reinterpret_cast<vst3::ModuleEntryProc>(findSymbol(handle_, "ModuleEntry"));
     if (!moduleEntry || !findSymbol(handle_, "ModuleExit")) {
-        error = "'" + binary_ + "' exports GetPluginFactory but not ModuleEntry and ModuleExit, which Linux hosts require";
+        error =
+            "'" + binary_ + "' exports GetPluginFactory but not ModuleEntry and ModuleExit, which Linux hosts require";
         unload();
         return false;
     }

@@ -155,8 +155,7 @@ bool Vst3Plugin::chooseClass(const std::string& wanted, TUID cid, std::string& e
             if (instruments_[n].name == wanted) chosen = n;
         if (chosen == instruments_.size()) {
             error = "'" + module_.binaryPath() + "' has no instrument named '" + wanted + "' (it has";
-            for (size_t n = 0; n < instruments_.size(); ++n)
-                error += (n ? ", '" : " '") + instruments_[n].name + "'";
+            for (size_t n = 0; n < instruments_.size(); ++n) error += (n ? ", '" : " '") + instruments_[n].name + "'";
             error += ")";
             return false;
         }
@@ -239,7 +238,8 @@ void Vst3Plugin::readPrograms() {
     if (list == kNoProgramListId) return;
     for (int32 n = 0, count = units->getProgramListCount(); n < count; ++n) {
         ProgramListInfo info{};
-        if (succeeded(units->getProgramListInfo(n, info)) && info.id == list) programCount_ = std::max(0, info.programCount);
+        if (succeeded(units->getProgramListInfo(n, info)) && info.id == list)
+            programCount_ = std::max(0, info.programCount);
     }
 }
 
