@@ -19,6 +19,8 @@ const char* const kInstrumentCategory = "Instrument";
 constexpr size_t kOutputQueues = 256;
 constexpr size_t kPointsPerQueue = 64;
 constexpr size_t kOutputEvents = 512;
+// More output channels than any speaker arrangement has is a broken answer.
+constexpr int32 kMostOutputChannels = 64;
 
 // UTF-16 from a plug-in's fixed field to UTF-8, stopping at the field's end.
 std::string utf8Of(const char16* text, size_t capacity) {
@@ -249,8 +251,9 @@ bool Vst3Plugin::setUpBuses(std::string& error) {
         return false;
     }
     BusInfo bus{};
-    if (!succeeded(component_->getBusInfo(kAudio, kOutput, 0, bus)) || bus.channelCount < 1) {
-        error = "'" + className_ + "' describes no channels on its audio output";
+    if (!succeeded(component_->getBusInfo(kAudio, kOutput, 0, bus)) || bus.channelCount < 1 ||
+        bus.channelCount > kMostOutputChannels) {
+        error = "'" + className_ + "' describes no usable channel count on its audio output";
         return false;
     }
     outputChannels_ = bus.channelCount;
