@@ -2,7 +2,8 @@
 # ostrel-render.exe hosting the Windows probe bundles under Wine, both widths,
 # both probe classes: notes and mapped controllers at their sample offsets
 # (read from the probe's call log), a state saved by the Linux host restored
-# and saved again byte for byte, and a missing bundle refused in one line.
+# and saved again byte for byte, the validation suite's VST 3 cases, and a
+# missing bundle refused in one line.
 #
 #   tests/vst3host/run-wine.sh REPO
 #
@@ -70,6 +71,11 @@ for width in win32 win64; do
         grep -qP '^0\tGain\tdB\t0.625\t' <<<"$listed" || say_fail "$name: the restored gain is listed"
         grep -qP '^4\tProgram\t\tProbe 003\t' <<<"$listed" || say_fail "$name: the restored program is listed"
     done
+    validate=$(find "$repo/build/$width" -name ostrel-validate.exe | head -n 1)
+    verdict=$(wine_run "$validate" "$bundle" 2>&1)
+    tail -n 1 <<<"$verdict" | grep -qE '^[0-9]+ passed, 0 failed$' ||
+        say_fail "$width: the validation suite's VST 3 cases: $(grep FAIL <<<"$verdict" | head -n 3)"
+
     refusal=$(wine_run "$exe" Missing.vst3 -q 2>&1 >/dev/null)
     code=$?
     if [ "$code" -ne 1 ] || [ "$(wc -l <<<"$refusal")" -ne 1 ] ||
