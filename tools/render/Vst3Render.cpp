@@ -357,6 +357,9 @@ int runVst3Render(const RenderOptions& options) {
     Vst3Plugin plugin;
     if (!plugin.load(options.pluginPath, options.className, error)) return fail(error);
     if (!applySettings(plugin, options, error)) return fail(error);
+    // A restart asked for while the settings went in is answered before audio.
+    if (plugin.handler().pendingRestart & vst3::kParamValuesChanged) plugin.rereadValues();
+    plugin.handler().pendingRestart = 0;
     if (options.listParams) {
         listParameters(plugin);
         return 0;
