@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "tools/vst3host/Vst3Module.h"
+
 namespace ostrel::render {
 
 namespace {
@@ -24,6 +26,8 @@ bool hasUriScheme(const std::string& s) {
 bool namesLv2Plugin(const std::string& target) {
     std::error_code ec;
     if (std::filesystem::is_regular_file(target, ec)) return false;
+    // A VST 3 bundle is a folder too.
+    if (vst3host::isVst3Path(target)) return false;
     if (std::filesystem::is_directory(target, ec)) return true;
     return endsWith(target, ".lv2") || endsWith(target, ".lv2/") || hasUriScheme(target);
 }

@@ -22,7 +22,7 @@ bool parseNumber(const std::string& text, T& value) {
 
 const char* renderUsage() {
     return "usage: ostrel-render PLUGIN [options]\n"
-           "Loads a VST 2 instrument, plays it MIDI and writes what it renders to a 32-bit float stereo WAV\n"
+           "Loads a VST 2 instrument (a .so or .dll file) or a VST 3 one (a .vst3 bundle), plays it MIDI and writes what it renders to a 32-bit float stereo WAV\n"
            "(a mono instrument on both channels), then prints its peak and RMS level.\n"
            "PLUGIN is a VST 2 library file, or an LV2 instrument's URI or bundle folder (X.lv2), hosted\n"
            "through lilv; for LV2, --param P=VALUE takes a port's index, symbol or name and a value in the\n"
@@ -41,7 +41,10 @@ const char* renderUsage() {
            "                       in double quotes when it reads as a number. Examples:\n"
            "                       --param 5=0.375  --param F.Type=Moog2  --param 'Wave 1=Pulse'\n"
            "                       --param Cutoff=0.5  --param 'Coarse=\"12\"'\n"
-           "  --preset FILE        restore a program (.fxp) or bank (.fxb) file first\n"
+           "  --preset FILE        restore a program (.fxp) or bank (.fxb) file first; for a VST 3\n"
+           "                       bundle a bank file's chunk or a file of the component's state\n"
+           "  --save-state FILE    VST 3: write the component's state to FILE after rendering\n"
+           "  --class NAME         VST 3: build the instrument class of that name (default: the first)\n"
            "  --program N          select program N before rendering; programs count from 0, as hosts\n"
            "                       and MIDI Program Change count them\n"
            "  --list-params        print index, name, label and display text of every parameter, then stop\n"
@@ -98,6 +101,10 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             options.rawParameters.push_back(text);
         } else if (arg == "--preset") {
             if (!value(options.presetPath)) return false;
+        } else if (arg == "--save-state") {
+            if (!value(options.saveStatePath)) return false;
+        } else if (arg == "--class") {
+            if (!value(options.className)) return false;
         } else if (arg == "--program") {
             if (!value(text)) return false;
             if (!parseNumber(text, options.program) || options.program < 0) {
