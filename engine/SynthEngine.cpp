@@ -18,7 +18,6 @@ constexpr int32_t kMaxPitch = 14399;
 constexpr int32_t kMaxPulseWidth = 65535;
 constexpr int32_t kFilterUpdateInterval = 128;  // the countdown reads 128 once every 129 samples
 constexpr float kMixScale = 0.333333f;
-constexpr int32_t kWarmUpSamples = 1000;
 // The loudest sample the voice sends, 18 dB over full scale. Volume modulated
 // up to 10 times full scale, a resonant peak on a harmonic, or a filter state
 // at its hold would otherwise leave the host a sample it cannot play.
@@ -101,8 +100,7 @@ void SynthEngine::resume() {
     filterUpdateCountdown = kFilterUpdateInterval;
     filters->configure(params.filterType, params.cutoff, params.resonance, params.filterParam);
     cutoffRamp.stop();
-    for (int n = 0; n < kWarmUpSamples && params.filterType >= 1 && params.filterType <= 7; ++n)
-        filters->processSample(params.filterType, 0.0f);
+    filters->warmUp(params.filterType);
 }
 
 // ---------------------------------------------------------------- settings
@@ -374,25 +372,9 @@ void SynthEngine::renderVoice(float* left, float* right, int n, bool replace) {
     }
 
     // Then the oscillators, the mixer, the filter and the amplifier.
-    FilterBank& f = *filters;
-    switch (params.filterType) {
-        case FilterBank::kDirty:
-            return renderFiltered(*f.dirty, out);
-        case FilterBank::kMoog:
-            return renderFiltered(*f.moog, out);
-        case FilterBank::kMoog2:
-            return renderFiltered(*f.moog2, out);
-        case FilterBank::kCh12db:
-            return renderFiltered(*f.ch12db, out);
-        case FilterBank::kX0x:
-            return renderFiltered(*f.x0x, out);
-        case FilterBank::kF8580:
-            return renderFiltered(*f.f8580, out);
-        case FilterBank::kBw24db:
-            return renderFiltered(*f.bw24db, out);
-        default:
-            return renderUnfiltered(out);  // 18. type 0 and unknown types leave the mix as it is
-    }
+    filters->visit(
+        params.filterType, [&](auto& model) { renderFiltered(model, out); },
+        [&] { renderUnfiltered(out); });  // 18. type 0 and unknown types leave the mix as it is
 }
 
 // A pulse width sounds only on a pulse wave. A width the slots move reaches

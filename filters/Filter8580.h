@@ -13,6 +13,8 @@ public:
 
     void configure(float c, float res);
     void setIterations(float sampleRate);
+    // The context holds a new rate.
+    void updateSampleRate() { setIterations(ctx->sampleRate); }
     void clearState() { high = band = low = 0.0f; }
 
     float processSample(float in) {

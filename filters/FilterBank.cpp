@@ -1,114 +1,65 @@
 #include "filters/FilterBank.h"
 
+#include <type_traits>
+
 namespace ostrel {
 
 namespace {
 
-int clampDirtyMode(int mode) { return mode < 0 ? 0 : (mode > 3 ? 3 : mode); }
+template <class Model>
+constexpr bool rowFitsModel(const FilterType<Model>& row) {
+    return FilterModel<Model> && HasModeField<Model> == (row.modes != ModeRule::LowPassOnly);
+}
+static_assert(std::apply([](const auto&... row) { return (rowFitsModel(row) && ...); }, kFilterTypes),
+              "every model offers the filter operations and has a mode field exactly when its row gives it modes");
+
+template <class... Model>
+std::tuple<Model...> buildModels(const DspContext* ctx, std::type_identity<std::tuple<Model...>>) {
+    return std::tuple<Model...>(Model(ctx)...);
+}
+
+template <class Models, class F>
+void forEachModel(Models& models, F f) {
+    std::apply([&f](auto&... model) { (f(model), ...); }, models);
+}
 
 }  // namespace
 
-FilterBank::FilterBank(const DspContext* ctx)
-    : dirty(new DirtyFilter(ctx)),
-      moog(new MoogFilter(ctx)),
-      moog2(new Moog2Filter(ctx)),
-      ch12db(new Ch12dbFilter(ctx)),
-      x0x(new X0xFilter(ctx)),
-      f8580(new Filter8580(ctx)),
-      bw24db(new Bw24dbFilter(ctx)),
-      ctx(ctx) {}
-
-FilterBank::~FilterBank() {
-    delete dirty;
-    delete moog;
-    delete moog2;
-    delete ch12db;
-    delete x0x;
-    delete f8580;
-    delete bw24db;
-}
+FilterBank::FilterBank(const DspContext* ctx) : models(buildModels(ctx, std::type_identity<FilterModels>{})) {}
 
 void FilterBank::configure(int type, float cutoff, float resonance, float filterParam) {
-    switch (type) {
-        case kDirty:
-            dirty->configure(cutoff, resonance);
-            break;
-        case kMoog:
-            moog->configure(cutoff, resonance);
-            break;
-        case kMoog2:
-            moog2->configure(cutoff, resonance);
-            break;
-        case kCh12db:
-            ch12db->configure(cutoff, resonance);
-            break;
-        case kX0x:
-            x0x->configure(cutoff, resonance, filterParam);
-            break;
-        case kF8580:
-            f8580->configure(cutoff, resonance);
-            break;
-        case kBw24db:
-            bw24db->configure(cutoff, resonance);
-            break;
-        default:
-            break;
-    }
+    visit(
+        type, [&](auto& model) { configureModel(model, cutoff, resonance, filterParam); }, [] {});
 }
 
 void FilterBank::clearAll() {
-    dirty->clearState();
-    moog->clearState();
-    moog2->clearState();
-    ch12db->clearState();
-    x0x->clearState();
-    f8580->clearState();
-    bw24db->clearState();
+    forEachModel(models, [](auto& model) { model.clearState(); });
 }
 
 void FilterBank::warmUp(int type) {
     constexpr int kWarmUpSamples = 1000;
-    if (type < kDirty || type > kBw24db) return;
-    for (int i = 0; i < kWarmUpSamples; ++i) processSample(type, 0.0f);
-}
-
-bool FilterBank::hasModes(int type) { return type == kDirty || type == kMoog2 || type == kCh12db || type == kF8580; }
-
-int FilterBank::acceptedMode(int type, int mode) {
-    switch (type) {
-        case kDirty:
-            return clampDirtyMode(mode);
-        case kMoog2:
-        case kCh12db:
-        case kF8580:
-            return mode;
-        default:
-            return 0;
-    }
+    visit(
+        type,
+        [](auto& model) {
+            for (int i = 0; i < kWarmUpSamples; ++i) model.processSample(0.0f);
+        },
+        [] {});
 }
 
 void FilterBank::applyMode(int type, int mode) {
-    switch (type) {
-        case kDirty:
-            dirty->mode = clampDirtyMode(mode);
-            break;
-        case kMoog2:
-            moog2->mode = mode;
-            break;
-        case kCh12db:
-            ch12db->mode = mode;
-            break;
-        case kF8580:
-            f8580->mode = mode;
-            break;
-        default:
-            break;
-    }
+    visit(
+        type,
+        [type, mode](auto& model) {
+            if constexpr (HasModeField<std::remove_reference_t<decltype(model)>>)
+                model.mode = acceptedFilterMode(type, mode);
+        },
+        [] {});
 }
 
 void FilterBank::sampleRateChanged() {
-    f8580->setIterations(ctx->sampleRate);
-    bw24db->updateSampleRate();
+    forEachModel(models, [](auto& model) {
+        if constexpr (requires { model.updateSampleRate(); }) model.updateSampleRate();
+    });
 }
 
 }  // namespace ostrel

@@ -1,77 +1,102 @@
-// The filter stage: one object of each of the seven models, selected per call
-// by the filter type (0 and unknown types pass the signal through). Every
-// object keeps its coefficients, state and mode whether selected or not.
+// The filter stage: one object of each model in the type list, selected per
+// call by the filter type (0 and unknown types pass the signal through).
+// Every object keeps its coefficients, state and mode whether selected or not.
 #pragma once
 
+#include <concepts>
+#include <cstddef>
+#include <tuple>
+#include <type_traits>
+
 #include "engine/DspContext.h"
-#include "filters/Bw24dbFilter.h"
-#include "filters/Ch12dbFilter.h"
-#include "filters/DirtyFilter.h"
-#include "filters/Filter8580.h"
-#include "filters/Moog2Filter.h"
-#include "filters/MoogFilter.h"
-#include "filters/X0xFilter.h"
+#include "filters/FilterTypes.h"
 
 namespace ostrel {
 
+// What every model offers: configure(cutoff, resonance), or with the filter
+// parameter as a third argument where the model reads it; a per-sample
+// processSample; clearState. A model that keeps rate-derived constants of its
+// own refreshes them in updateSampleRate(); a model with modes has an int
+// `mode` that its processSample reads.
+template <class M>
+concept FilterModel = requires(M m, float x) {
+    { m.processSample(x) } -> std::same_as<float>;
+    m.clearState();
+};
+
+template <class M>
+concept TakesFilterParam = requires(M m, float c) {
+    m.configure(c, c, c);
+};
+
+template <class M>
+concept HasModeField = requires(M m) {
+    { m.mode } -> std::same_as<int&>;
+};
+
 class FilterBank {
 public:
-    enum Type { kNone = 0, kDirty = 1, kMoog = 2, kMoog2 = 3, kCh12db = 4, kX0x = 5, kF8580 = 6, kBw24db = 7 };
-
-    // Allocates the seven models; call outside the audio thread.
+    // Builds every model; call outside the audio thread.
     explicit FilterBank(const DspContext* ctx);
-    ~FilterBank();
     FilterBank(const FilterBank&) = delete;
     FilterBank& operator=(const FilterBank&) = delete;
+
+    // Calls onModel with the model of `type`, or onNone for 0 and unknown types;
+    // both answer the same type. The choice costs a few compares, so a loop
+    // over many samples should make it once, outside.
+    template <class OnModel, class OnNone>
+    std::invoke_result_t<OnNone&> visit(int type, OnModel&& onModel, OnNone&& onNone) {
+        return visitFrom<0>(type, onModel, onNone);
+    }
 
     // Recomputes the selected model's coefficients; the caller decides when.
     void configure(int type, float cutoff, float resonance, float filterParam);
 
     float processSample(int type, float x) {
-        switch (type) {
-            case kDirty:
-                return dirty->processSample(x);
-            case kMoog:
-                return moog->processSample(x);
-            case kMoog2:
-                return moog2->processSample(x);
-            case kCh12db:
-                return ch12db->processSample(x);
-            case kX0x:
-                return x0x->processSample(x);
-            case kF8580:
-                return f8580->processSample(x);
-            case kBw24db:
-                return bw24db->processSample(x);
-            default:
-                return x;
-        }
+        return visit(
+            type, [x](auto& model) { return model.processSample(x); }, [x] { return x; });
     }
 
     void clearAll();
     // Runs the selected model on silence, as a resume does after clearing.
     void warmUp(int type);
 
-    static bool hasModes(int type);
-    // The mode a request ends up as for a type; low-pass-only types report 0.
-    static int acceptedMode(int type, int mode);
-    // Writes the mode into the selected model, if it has modes.
+    // Writes the mode the type accepts into the selected model, if it has modes.
     void applyMode(int type, int mode);
 
-    // The context already holds the new rate; refreshes the two models that
-    // keep rate-derived constants of their own.
+    // The context already holds the new rate; refreshes the models that keep
+    // rate-derived constants of their own.
     void sampleRateChanged();
 
-    DirtyFilter* dirty;
-    MoogFilter* moog;
-    Moog2Filter* moog2;
-    Ch12dbFilter* ch12db;
-    X0xFilter* x0x;
-    Filter8580* f8580;
-    Bw24dbFilter* bw24db;
+    template <class Model>
+    Model& model() {
+        return std::get<Model>(models);
+    }
+    template <class Model>
+    const Model& model() const {
+        return std::get<Model>(models);
+    }
 
 private:
-    const DspContext* ctx;
+    template <class Model>
+    static void configureModel(Model& model, float cutoff, float resonance, float filterParam) {
+        if constexpr (TakesFilterParam<Model>)
+            model.configure(cutoff, resonance, filterParam);
+        else
+            model.configure(cutoff, resonance);
+    }
+
+    template <std::size_t I, class OnModel, class OnNone>
+    std::invoke_result_t<OnNone&> visitFrom(int type, OnModel& onModel, OnNone& onNone) {
+        if constexpr (I == kFilterModelCount) {
+            return onNone();
+        } else {
+            if (type == std::get<I>(kFilterTypes).code) return onModel(std::get<I>(models));
+            return visitFrom<I + 1>(type, onModel, onNone);
+        }
+    }
+
+    FilterModels models;
 };
 
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "filters/FilterTypes.h"
 #include "params/ParamFields.h"
 #include "params/ParamIndex.h"
 #include "params/Truncate.h"
@@ -12,12 +13,6 @@ namespace ostrel::params {
 namespace {
 
 constexpr float kSwitchThreshold = 0.5f;
-
-constexpr int kFilterTypeDirty = 1;
-constexpr int kFilterTypeMoog2 = 3;
-constexpr int kFilterTypeCh12db = 4;
-constexpr int kFilterType8580 = 6;
-constexpr int kLastFilterMode = 3;
 
 using Rule = Conversion;
 
@@ -77,19 +72,6 @@ float cutoffToHost(float cutoff, float nyquist) {
     return t / kCutoffStepsPerRange;
 }
 
-int acceptedFilterMode(int filterType, int mode) {
-    switch (filterType) {
-        case kFilterTypeDirty:
-            return mode < 0 ? 0 : (mode > kLastFilterMode ? kLastFilterMode : mode);
-        case kFilterTypeMoog2:
-        case kFilterTypeCh12db:
-        case kFilterType8580:
-            return mode;
-        default:
-            return 0;
-    }
-}
-
 void storeParameter(int index, float x, SynthProgram& rec, float nyquist) {
     if (!isProgramParameter(index)) return;
     const HostConversion c = conversionOf(catalogue()[index]);
@@ -115,7 +97,7 @@ void storeParameter(int index, float x, SynthProgram& rec, float nyquist) {
             storeField(*field.asFloat, cutoffFromHost(x, nyquist));
             return;
         case Rule::FilterMode:
-            storeField(*field.asInt, acceptedFilterMode(loadField(rec.filterType), stepIndex(c.lastStep, x)));
+            storeField(*field.asInt, ostrel::acceptedFilterMode(loadField(rec.filterType), stepIndex(c.lastStep, x)));
             return;
         case Rule::Centred:
             storeField(*field.asFloat, (x - 0.5f) * 2.0f);

@@ -31,10 +31,6 @@ int roundedInt(float s, float x);
 float cutoffFromHost(float x, float nyquist);
 float cutoffToHost(float cutoff, float nyquist);
 
-// The filter mode a filter type keeps: "Dirty" clamps to 0..3, "Moog2",
-// "Ch12db" and "8580" take any mode, the low-pass-only types keep 0.
-int acceptedFilterMode(int filterType, int mode);
-
 // Converts host value x (clamped here as well) for parameter index 1..93 and
 // stores the engine value in rec; "F.Mode" stores the mode the record's
 // filter type accepts. Index 0 (the channel, not part of a program) and

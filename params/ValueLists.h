@@ -5,16 +5,18 @@
 
 #include <array>
 
+#include "filters/FilterTypes.h"
+
 namespace ostrel::params {
 
 enum class ValueList { None, Waveform, FilterType, FilterMode, ModSource, ModDestination, ArpMode };
 
 inline constexpr std::array<const char*, 5> kWaveformNames = {"Saw", "Pulse", "Tri", "Sine", "Noise"};
 
-inline constexpr std::array<const char*, 8> kFilterTypeNames = {"None",   "Dirty", "Moog", "Moog2",
-                                                                "Ch12db", "x0x",   "8580", "Bw24db"};
+inline constexpr std::array<const char*, kFilterTypeCount> kFilterTypeNames = filterTypeNames();
 
 inline constexpr std::array<const char*, 4> kFilterModeNames = {"Low", "Band", "High", "Notch"};
+static_assert(kFilterModeNames.size() == kLastFilterMode + 1);
 
 // "L1xL2" is in fact LFO 2 times modulation envelope 2; the name is what users
 // have always seen, so it stays.

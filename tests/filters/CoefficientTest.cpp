@@ -16,7 +16,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 TEST(MoogCoefficients, AtTheEndsOfTheCutoffRange) {
     BankAtRate rig(44100.0f);
-    MoogFilter& moog = *rig.bank->moog;
+    MoogFilter& moog = rig.bank->model<MoogFilter>();
     for (float res : {0.0f, 0.5f, 1.0f}) {
         // f = c / Nyquist is 1 to within an ulp (1 / 22050 is not exact).
         moog.configure(22050.0f, res);
@@ -34,7 +34,7 @@ TEST(MoogCoefficients, AtTheEndsOfTheCutoffRange) {
 
 TEST(Moog2Coefficients, AtTheEndsOfTheCutoffRange) {
     BankAtRate rig(44100.0f);
-    Moog2Filter& moog2 = *rig.bank->moog2;
+    Moog2Filter& moog2 = rig.bank->model<Moog2Filter>();
     for (float res : {0.0f, 0.5f, 1.0f}) {
         moog2.configure(0.0f, res);
         EXPECT_EQ(moog2.p, 0.0f);
@@ -50,7 +50,7 @@ TEST(Moog2Coefficients, AtTheEndsOfTheCutoffRange) {
 
 TEST(DirtyCoefficients, ClampsTheCutoffTo20kHzAtAnyRate) {
     BankAtRate rig(44100.0f);
-    DirtyFilter& dirty = *rig.bank->dirty;
+    DirtyFilter& dirty = rig.bank->model<DirtyFilter>();
     dirty.configure(22050.0f, 0.0f);
     EXPECT_EQ(dirty.cutoff, 20000.0f);
     EXPECT_FLOAT_EQ(dirty.f, 20000.0f / 22050.0f);
@@ -66,7 +66,7 @@ TEST(DirtyCoefficients, ClampsTheCutoffTo20kHzAtAnyRate) {
 // after it.
 TEST(DirtyTaps, BandAndHighComeFromTheStateBeforeTheUpdate) {
     BankAtRate rig(44100.0f);
-    DirtyFilter& dirty = *rig.bank->dirty;
+    DirtyFilter& dirty = rig.bank->model<DirtyFilter>();
     dirty.configure(5000.0f, 0.5f);
     const float in = 0.75f;
     const float taps[4] = {0.0f, 0.5f - 0.125f, in - 0.5f, 0.0f};
@@ -96,7 +96,7 @@ class DirtyAtRate : public ::testing::TestWithParam<DirtyRateCase> {};
 TEST_P(DirtyAtRate, TopCutoffKeepsFBelowOne) {
     const auto [rate, held] = GetParam();
     BankAtRate rig(rate);
-    DirtyFilter& dirty = *rig.bank->dirty;
+    DirtyFilter& dirty = rig.bank->model<DirtyFilter>();
     dirty.configure(20000.0f, 1.0f);
     EXPECT_EQ(dirty.cutoff, 20000.0f);
     if (held)
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, DirtyAtRate,
 
 TEST(Ch12dbCoefficients, DampingAndFrequency) {
     BankAtRate rig(44100.0f);
-    Ch12dbFilter& svf = *rig.bank->ch12db;
+    Ch12dbFilter& svf = rig.bank->model<Ch12dbFilter>();
     svf.configure(22050.0f, 1.0f);
     EXPECT_FLOAT_EQ(svf.damping, 0.05f);
     EXPECT_FLOAT_EQ(svf.f, 1.0f) << "sin(pi / 2): no factor 2";
@@ -129,7 +129,7 @@ TEST(Ch12dbCoefficients, DampingAndFrequency) {
 
 TEST(Bw24dbCoefficients, CutoffIsHeldWithinItsLimits) {
     BankAtRate rig(44100.0f);
-    Bw24dbFilter& bw = *rig.bank->bw24db;
+    Bw24dbFilter& bw = rig.bank->model<Bw24dbFilter>();
     EXPECT_EQ(bw.maxCutoff, 19845.0f);
     EXPECT_FLOAT_EQ(bw.minCutoff, 22.05f);
     auto coefficients = [&bw](float c) {
@@ -143,7 +143,7 @@ TEST(Bw24dbCoefficients, CutoffIsHeldWithinItsLimits) {
 
 TEST(F8580Coefficients, CutoffIsHeldAt12kHz) {
     BankAtRate rig(44100.0f);
-    Filter8580& sid = *rig.bank->f8580;
+    Filter8580& sid = rig.bank->model<Filter8580>();
     sid.configure(15000.0f, 0.0f);
     EXPECT_EQ(sid.cutoff, 12000.0f);
     const float heldW = sid.w;
@@ -161,7 +161,7 @@ class F8580Iterations : public ::testing::TestWithParam<IterationCase> {};
 
 TEST_P(F8580Iterations, CoreStepsPerSample) {
     BankAtRate rig(GetParam().rate);
-    EXPECT_EQ(rig.bank->f8580->iterations, GetParam().iterations);
+    EXPECT_EQ(rig.bank->model<Filter8580>().iterations, GetParam().iterations);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, F8580Iterations,
@@ -171,14 +171,14 @@ INSTANTIATE_TEST_SUITE_P(Rates, F8580Iterations,
 
 TEST(F8580Coefficients, NoIterationsLeavesTheStateAsItIs) {
     BankAtRate rig(500000.0f);
-    Filter8580& sid = *rig.bank->f8580;
+    Filter8580& sid = rig.bank->model<Filter8580>();
     sid.low = 0.25f;
     for (int n = 0; n < 10; ++n) EXPECT_EQ(sid.processSample(1.0f), 0.25f);
 }
 
 TEST(X0xCoefficients, DecayIsComputedOncePerResonance) {
     BankAtRate rig(44100.0f);
-    X0xFilter& x0x = *rig.bank->x0x;
+    X0xFilter& x0x = rig.bank->model<X0xFilter>();
     EXPECT_EQ(x0x.resonance, 0.0f) << "construction configures with resonance 0";
     EXPECT_EQ(x0x.decay, (float)std::exp((double)-1.2f));
 
@@ -196,7 +196,7 @@ TEST(X0xCoefficients, DecayIsComputedOncePerResonance) {
 
 TEST(X0xCoefficients, SilentAfterClearStateUntilConfigured) {
     BankAtRate rig(44100.0f);
-    X0xFilter& x0x = *rig.bank->x0x;
+    X0xFilter& x0x = rig.bank->model<X0xFilter>();
     Noise noise;
     x0x.clearState();
     for (int n = 0; n < 500; ++n) ASSERT_EQ(x0x.processSample(noise.next()), 0.0f);
@@ -211,8 +211,8 @@ TEST(X0xCoefficients, SilentAfterClearStateUntilConfigured) {
 // held there instead of being thrown back larger.
 TEST(LadderClipper, ShapesTheLastStage) {
     BankAtRate rig(44100.0f);
-    MoogFilter& moog = *rig.bank->moog;
-    Moog2Filter& moog2 = *rig.bank->moog2;
+    MoogFilter& moog = rig.bank->model<MoogFilter>();
+    Moog2Filter& moog2 = rig.bank->model<Moog2Filter>();
     // At cutoff 0 the stages hold, so the last stage's value goes straight
     // into the clipper.
     moog.configure(0.0f, 0.0f);
@@ -253,7 +253,7 @@ TEST_P(NanControls, ActAsTheLowerBound) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTypes, NanControls, ::testing::Range(1, 8));
+INSTANTIATE_TEST_SUITE_P(AllTypes, NanControls, ::testing::Range(1, kLastModelType + 1));
 
 // A mode outside 0..3 silences the output while the state keeps running.
 struct OddModeCase {
@@ -265,14 +265,14 @@ class OddMode : public ::testing::TestWithParam<OddModeCase> {};
 
 int* modeField(FilterBank& bank, int type) {
     switch (type) {
-        case FilterBank::kDirty:
-            return &bank.dirty->mode;
-        case FilterBank::kMoog2:
-            return &bank.moog2->mode;
-        case FilterBank::kCh12db:
-            return &bank.ch12db->mode;
+        case filterTypeCode<DirtyFilter>:
+            return &bank.model<DirtyFilter>().mode;
+        case filterTypeCode<Moog2Filter>:
+            return &bank.model<Moog2Filter>().mode;
+        case filterTypeCode<Ch12dbFilter>:
+            return &bank.model<Ch12dbFilter>().mode;
         default:
-            return &bank.f8580->mode;
+            return &bank.model<Filter8580>().mode;
     }
 }
 

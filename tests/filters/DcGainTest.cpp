@@ -28,7 +28,7 @@ TEST_P(DcGain, SettlesAtItsGain) {
     constexpr int kSettle = 40000;
     // Full scale for the linear models; the ladders' clippers need a small
     // input to show their linear gain.
-    const bool ladder = tc.type == FilterBank::kMoog || tc.type == FilterBank::kMoog2;
+    const bool ladder = tc.type == filterTypeCode<MoogFilter> || tc.type == filterTypeCode<Moog2Filter>;
     const float input = ladder ? 0.01f : 1.0f;
     BankAtRate rig(44100.0f);
     FilterBank& bank = *rig.bank;
@@ -38,7 +38,8 @@ TEST_P(DcGain, SettlesAtItsGain) {
     for (int n = 0; n < kSettle; ++n) y = bank.processSample(tc.type, input);
     float expected = tc.expected;
     if (std::isnan(expected)) {
-        const float loopGain = tc.type == FilterBank::kMoog ? bank.moog->r : bank.moog2->q;
+        const float loopGain =
+            tc.type == filterTypeCode<MoogFilter> ? bank.model<MoogFilter>().r : bank.model<Moog2Filter>().q;
         expected = 1.0f / (1.0f + loopGain);
     }
     // Rounding noise, raised by the resonance, keeps the settled value moving a little.

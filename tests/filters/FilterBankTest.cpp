@@ -9,13 +9,11 @@
 namespace ostrel::test {
 namespace {
 
-constexpr int kTypes = 7;
-
 // Output of every model on the same noise, read through the bank; two banks
 // whose models hold the same coefficients, modes and state give equal traces.
 std::vector<float> traceAllModels(FilterBank& bank) {
     std::vector<float> out;
-    for (int type = 1; type <= kTypes; ++type) {
+    for (int type = 1; type <= kLastModelType; ++type) {
         Noise noise;
         for (int n = 0; n < 64; ++n) out.push_back(bank.processSample(type, noise.next()));
     }
@@ -49,25 +47,25 @@ TEST_P(ConfigureDispatch, ReachesOnlyTheSelectedModel) {
     FilterBank& d = *direct.bank;
     switch (type) {
         case 1:
-            d.dirty->configure(kCutoff, kRes);
+            d.model<DirtyFilter>().configure(kCutoff, kRes);
             break;
         case 2:
-            d.moog->configure(kCutoff, kRes);
+            d.model<MoogFilter>().configure(kCutoff, kRes);
             break;
         case 3:
-            d.moog2->configure(kCutoff, kRes);
+            d.model<Moog2Filter>().configure(kCutoff, kRes);
             break;
         case 4:
-            d.ch12db->configure(kCutoff, kRes);
+            d.model<Ch12dbFilter>().configure(kCutoff, kRes);
             break;
         case 5:
-            d.x0x->configure(kCutoff, kRes, kParam);
+            d.model<X0xFilter>().configure(kCutoff, kRes, kParam);
             break;
         case 6:
-            d.f8580->configure(kCutoff, kRes);
+            d.model<Filter8580>().configure(kCutoff, kRes);
             break;
         default:
-            d.bw24db->configure(kCutoff, kRes);
+            d.model<Bw24dbFilter>().configure(kCutoff, kRes);
             break;
     }
     EXPECT_EQ(traceAllModels(*viaBank.bank), traceAllModels(d));
@@ -82,20 +80,20 @@ TEST(FilterBank, ProcessSampleReachesEachTypesModel) {
     FilterBank& bank = *rig.bank;
     BankAtRate twin(44100.0f);
     FilterBank& t = *twin.bank;
-    for (int type = 1; type <= kTypes; ++type) {
+    for (int type = 1; type <= kLastModelType; ++type) {
         bank.configure(type, 800.0f, 0.6f, 0.2f);
         t.configure(type, 800.0f, 0.6f, 0.2f);
     }
     Noise noise;
     for (int n = 0; n < 200; ++n) {
         const float x = noise.next();
-        EXPECT_EQ(bank.processSample(1, x), t.dirty->processSample(x));
-        EXPECT_EQ(bank.processSample(2, x), t.moog->processSample(x));
-        EXPECT_EQ(bank.processSample(3, x), t.moog2->processSample(x));
-        EXPECT_EQ(bank.processSample(4, x), t.ch12db->processSample(x));
-        EXPECT_EQ(bank.processSample(5, x), t.x0x->processSample(x));
-        EXPECT_EQ(bank.processSample(6, x), t.f8580->processSample(x));
-        EXPECT_EQ(bank.processSample(7, x), t.bw24db->processSample(x));
+        EXPECT_EQ(bank.processSample(1, x), t.model<DirtyFilter>().processSample(x));
+        EXPECT_EQ(bank.processSample(2, x), t.model<MoogFilter>().processSample(x));
+        EXPECT_EQ(bank.processSample(3, x), t.model<Moog2Filter>().processSample(x));
+        EXPECT_EQ(bank.processSample(4, x), t.model<Ch12dbFilter>().processSample(x));
+        EXPECT_EQ(bank.processSample(5, x), t.model<X0xFilter>().processSample(x));
+        EXPECT_EQ(bank.processSample(6, x), t.model<Filter8580>().processSample(x));
+        EXPECT_EQ(bank.processSample(7, x), t.model<Bw24dbFilter>().processSample(x));
     }
 }
 
@@ -109,14 +107,16 @@ class ModeRequest : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(ModeRequest, IsAcceptedAndWrittenAsTheTypeAllows) {
     const auto [type, requested, accepted] = GetParam();
-    EXPECT_EQ(FilterBank::acceptedMode(type, requested), accepted);
+    EXPECT_EQ(acceptedFilterMode(type, requested), accepted);
     BankAtRate rig(44100.0f);
     FilterBank& bank = *rig.bank;
     bank.applyMode(type, requested);
-    const int modes[] = {bank.dirty->mode, bank.moog2->mode, bank.ch12db->mode, bank.f8580->mode};
-    const int owners[] = {FilterBank::kDirty, FilterBank::kMoog2, FilterBank::kCh12db, FilterBank::kF8580};
+    const int modes[] = {bank.model<DirtyFilter>().mode, bank.model<Moog2Filter>().mode,
+                         bank.model<Ch12dbFilter>().mode, bank.model<Filter8580>().mode};
+    const int owners[] = {filterTypeCode<DirtyFilter>, filterTypeCode<Moog2Filter>, filterTypeCode<Ch12dbFilter>,
+                          filterTypeCode<Filter8580>};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(modes[i], owners[i] == type ? accepted : 0) << "model of type " << owners[i];
-    EXPECT_EQ(FilterBank::hasModes(type), type == 1 || type == 3 || type == 4 || type == 6);
+    EXPECT_EQ(filterHasModes(type), type == 1 || type == 3 || type == 4 || type == 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ModeRequest,
@@ -128,12 +128,12 @@ INSTANTIATE_TEST_SUITE_P(Table, ModeRequest,
 TEST(FilterBank, ClearAllSilencesEveryModel) {
     BankAtRate rig(44100.0f);
     FilterBank& bank = *rig.bank;
-    for (int type = 1; type <= kTypes; ++type) bank.configure(type, 300.0f, 0.8f, 0.0f);
+    for (int type = 1; type <= kLastModelType; ++type) bank.configure(type, 300.0f, 0.8f, 0.0f);
     traceAllModels(bank);
     bank.clearAll();
-    for (int type = 1; type <= kTypes; ++type)
+    for (int type = 1; type <= kLastModelType; ++type)
         for (int n = 0; n < 1000; ++n) ASSERT_EQ(bank.processSample(type, 0.0f), 0.0f) << "type " << type;
-    EXPECT_EQ(bank.processSample(FilterBank::kX0x, 1.0f), 0.0f) << "x0x coefficients cleared too";
+    EXPECT_EQ(bank.processSample(filterTypeCode<X0xFilter>, 1.0f), 0.0f) << "x0x coefficients cleared too";
 }
 
 // Warm-up runs the selected model alone on 1000 samples of silence.
@@ -143,7 +143,7 @@ TEST_P(WarmUp, RunsTheSelectedModelOnSilence) {
     const int type = GetParam();
     BankAtRate warmed(44100.0f), stepped(44100.0f);
     for (FilterBank* bank : {warmed.bank.get(), stepped.bank.get()}) {
-        for (int t = 1; t <= kTypes; ++t) bank->configure(t, 200.0f, 0.9f, 0.0f);
+        for (int t = 1; t <= kLastModelType; ++t) bank->configure(t, 200.0f, 0.9f, 0.0f);
         traceAllModels(*bank);  // leaves every model ringing
     }
     warmed.bank->warmUp(type);
@@ -151,19 +151,19 @@ TEST_P(WarmUp, RunsTheSelectedModelOnSilence) {
     EXPECT_EQ(traceAllModels(*warmed.bank), traceAllModels(*stepped.bank));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTypes, WarmUp, ::testing::Range(1, 8));
+INSTANTIATE_TEST_SUITE_P(AllTypes, WarmUp, ::testing::Range(1, kLastModelType + 1));
 
 TEST(FilterBank, SampleRateChangeRefreshesOnlyItsOwnModels) {
     BankAtRate changed(44100.0f), other(44100.0f);
     changed.ctx.setRate(96000.0f);
     changed.bank->sampleRateChanged();
-    EXPECT_EQ(changed.bank->f8580->iterations, 2);
-    EXPECT_EQ(changed.bank->bw24db->maxCutoff, 96000.0f * 0.45f);
-    EXPECT_EQ(changed.bank->bw24db->t3, changed.ctx.pi / 96000.0f);
-    EXPECT_EQ(other.bank->f8580->iterations, 5);
-    EXPECT_EQ(other.bank->bw24db->maxCutoff, 19845.0f);
+    EXPECT_EQ(changed.bank->model<Filter8580>().iterations, 2);
+    EXPECT_EQ(changed.bank->model<Bw24dbFilter>().maxCutoff, 96000.0f * 0.45f);
+    EXPECT_EQ(changed.bank->model<Bw24dbFilter>().t3, changed.ctx.pi / 96000.0f);
+    EXPECT_EQ(other.bank->model<Filter8580>().iterations, 5);
+    EXPECT_EQ(other.bank->model<Bw24dbFilter>().maxCutoff, 19845.0f);
     // The Butterworth's -3 dB point follows the new rate.
-    Probe probe{*changed.bank, FilterBank::kBw24db, 0, 1000.0f, 0.0f, 0.0f, 96000.0};
+    Probe probe{*changed.bank, filterTypeCode<Bw24dbFilter>, 0, 1000.0f, 0.0f, 0.0f, 96000.0};
     EXPECT_NEAR(probe.gainDb(1000.0), -3.01, 0.1);
 }
 

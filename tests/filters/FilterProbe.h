@@ -13,6 +13,10 @@
 
 namespace ostrel::test {
 
+// The types that select a model run 1 .. kLastModelType, so the tables over
+// them take in a new model by themselves.
+inline constexpr int kLastModelType = static_cast<int>(kFilterModelCount);
+
 struct BankAtRate {
     explicit BankAtRate(float rate) {
         ctx.setRate(rate);

@@ -17,7 +17,7 @@ namespace {
 // numerator 1, 2, 1 sums to 4), whatever the cutoff.
 TEST(Bw24dbSections, StatesSitAtSignalLevelAtTheLowestCutoff) {
     BankAtRate rig(44100.0f);
-    Bw24dbFilter& bw = *rig.bank->bw24db;
+    Bw24dbFilter& bw = rig.bank->model<Bw24dbFilter>();
     bw.configure(0.0f, 0.0f);
     float y = 0.0f;
     for (int n = 0; n < 88200; ++n) y = bw.processSample(1.0f);
@@ -42,7 +42,7 @@ DropResult dropCutoff(float resonance) {
     constexpr float kLevel = 0.333333f;
     constexpr int kPeriod = 401;
     BankAtRate rig(kRate);
-    Bw24dbFilter& bw = *rig.bank->bw24db;
+    Bw24dbFilter& bw = rig.bank->model<Bw24dbFilter>();
     DropResult result;
     auto saw = [](int n) { return kLevel * (1.0f - 2.0f * (float)(n % kPeriod) / (float)kPeriod); };
     bw.configure(22050.0f, resonance);
@@ -94,12 +94,13 @@ TEST_P(DirtyLowRate, JumpToTheTopCutoffAtFullResonanceStaysBounded) {
     const int period = (int)(rate / 110.0f);
     for (int mode = 0; mode < 4; ++mode) {
         bank.clearAll();
-        bank.applyMode(FilterBank::kDirty, mode);
-        bank.configure(FilterBank::kDirty, from, 1.0f, 0.0f);
+        bank.applyMode(filterTypeCode<DirtyFilter>, mode);
+        bank.configure(filterTypeCode<DirtyFilter>, from, 1.0f, 0.0f);
         float peak = 0.0f;
         for (int n = 0; n < (int)rate; ++n) {
-            if (n == (int)rate / 2) bank.configure(FilterBank::kDirty, to == 0.0f ? rig.ctx.nyquist : to, 1.0f, 0.0f);
-            const float y = bank.processSample(FilterBank::kDirty, (n % period) < period / 2 ? 1.0f : -1.0f);
+            if (n == (int)rate / 2)
+                bank.configure(filterTypeCode<DirtyFilter>, to == 0.0f ? rig.ctx.nyquist : to, 1.0f, 0.0f);
+            const float y = bank.processSample(filterTypeCode<DirtyFilter>, (n % period) < period / 2 ? 1.0f : -1.0f);
             ASSERT_TRUE(std::isfinite(y)) << "mode " << mode << " sample " << n;
             peak = std::max(peak, std::fabs(y));
         }

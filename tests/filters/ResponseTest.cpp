@@ -19,23 +19,23 @@ constexpr double kPi = 3.141592653589793;
 double cornerHz(const FilterBank& bank, int type, float requested) {
     const double toHz = kRate / (2.0 * kPi);
     switch (type) {
-        case FilterBank::kDirty:  // two one-pole stages with coefficient f
-            return -std::log(1.0 - bank.dirty->f) * toHz;
-        case FilterBank::kMoog:  // four stages, each with its pole at -k
-            return -std::log(-(double)bank.moog->k) * toHz;
-        case FilterBank::kMoog2:
-            return -std::log(-(double)bank.moog2->k) * toHz;
-        case FilterBank::kCh12db:  // f stands for 2 sin(pi corner / rate) in this form
-            return 2.0 * std::asin(bank.ch12db->f / 2.0) * toHz;
-        case FilterBank::kX0x: {  // natural frequency of the pole pair
-            const double radius = std::sqrt(-(double)bank.x0x->c2);
-            const double angle = std::acos(bank.x0x->c1 / (2.0 * radius));
+        case filterTypeCode<DirtyFilter>:  // two one-pole stages with coefficient f
+            return -std::log(1.0 - bank.model<DirtyFilter>().f) * toHz;
+        case filterTypeCode<MoogFilter>:  // four stages, each with its pole at -k
+            return -std::log(-(double)bank.model<MoogFilter>().k) * toHz;
+        case filterTypeCode<Moog2Filter>:
+            return -std::log(-(double)bank.model<Moog2Filter>().k) * toHz;
+        case filterTypeCode<Ch12dbFilter>:  // f stands for 2 sin(pi corner / rate) in this form
+            return 2.0 * std::asin(bank.model<Ch12dbFilter>().f / 2.0) * toHz;
+        case filterTypeCode<X0xFilter>: {  // natural frequency of the pole pair
+            const double radius = std::sqrt(-(double)bank.model<X0xFilter>().c2);
+            const double angle = std::acos(bank.model<X0xFilter>().c1 / (2.0 * radius));
             return std::hypot(angle, std::log(radius)) * toHz;
         }
-        case FilterBank::kF8580:  // the core runs iterations x rate steps a second, not 200000
-            return bank.f8580->cutoff * bank.f8580->iterations * kRate / 200000.0;
+        case filterTypeCode<Filter8580>:  // the core runs iterations x rate steps a second, not 200000
+            return bank.model<Filter8580>().cutoff * bank.model<Filter8580>().iterations * kRate / 200000.0;
         default:  // prewarped to the clamped cutoff
-            return std::clamp(requested, bank.bw24db->minCutoff, bank.bw24db->maxCutoff);
+            return std::clamp(requested, bank.model<Bw24dbFilter>().minCutoff, bank.model<Bw24dbFilter>().maxCutoff);
     }
 }
 
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Bw24dbResponse, IsThreeDbDownAtTheCutoff) {
     BankAtRate rig((float)kRate);
     for (float cutoff : {100.0f, 1000.0f, 5000.0f}) {
-        Probe probe{*rig.bank, FilterBank::kBw24db, 0, cutoff, 0.0f, 0.0f, kRate};
+        Probe probe{*rig.bank, filterTypeCode<Bw24dbFilter>, 0, cutoff, 0.0f, 0.0f, kRate};
         EXPECT_NEAR(probe.gainDb(cutoff), -3.01, 0.1) << cutoff;
     }
 }
@@ -172,9 +172,9 @@ TEST(Bw24dbResponse, IsThreeDbDownAtTheCutoff) {
 TEST(F8580Response, BandPeakGrowsWithResonance) {
     BankAtRate rig((float)kRate);
     for (float res : {0.0f, 0.5f, 1.0f}) {
-        Probe probe{*rig.bank, FilterBank::kF8580, 1, 1000.0f, res, 0.0f, kRate};
+        Probe probe{*rig.bank, filterTypeCode<Filter8580>, 1, 1000.0f, res, 0.0f, kRate};
         probe.reset();
-        const double fc = cornerHz(*rig.bank, FilterBank::kF8580, 1000.0f);
+        const double fc = cornerHz(*rig.bank, filterTypeCode<Filter8580>, 1000.0f);
         EXPECT_NEAR(probe.gain(fc), res + 0.707, 0.1 * (res + 0.707)) << res;
     }
 }

@@ -50,7 +50,7 @@ TEST_P(FilterStability, FullScaleSquareUnderCutoffSweepsStaysFinite) {
     const auto [type, resonance, rate] = GetParam();
     BankAtRate rig(rate);
     FilterBank& bank = *rig.bank;
-    const int modes = FilterBank::hasModes(type) ? 4 : 1;
+    const int modes = filterHasModes(type) ? 4 : 1;
     for (int mode = 0; mode < modes; ++mode) {
         bank.clearAll();
         bank.applyMode(type, mode);
@@ -73,10 +73,10 @@ TEST_P(FilterStability, FullScaleSquareUnderCutoffSweepsStaysFinite) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTypesResonancesRates, FilterStability,
-                         ::testing::Combine(::testing::Range(1, 8), ::testing::Values(0.0f, 0.5f, 1.0f),
-                                            ::testing::Values(8000.0f, 22050.0f, 32000.0f, 44100.0f, 48000.0f, 96000.0f,
-                                                              192000.0f)));
+INSTANTIATE_TEST_SUITE_P(
+    AllTypesResonancesRates, FilterStability,
+    ::testing::Combine(::testing::Range(1, kLastModelType + 1), ::testing::Values(0.0f, 0.5f, 1.0f),
+                       ::testing::Values(8000.0f, 22050.0f, 32000.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f)));
 
 }  // namespace
 }  // namespace ostrel::test

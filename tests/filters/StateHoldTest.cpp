@@ -25,12 +25,12 @@ struct Setting {
 // The largest state value of the model, and the model's hold.
 float stateSize(const FilterBank& bank, int type) {
     switch (type) {
-        case FilterBank::kDirty:
-            return std::max(std::fabs(bank.dirty->buf0), std::fabs(bank.dirty->buf1));
-        case FilterBank::kX0x:
-            return std::max(std::fabs(bank.x0x->y1), std::fabs(bank.x0x->y2));
-        case FilterBank::kBw24db: {
-            const Bw24dbFilter& b = *bank.bw24db;
+        case filterTypeCode<DirtyFilter>:
+            return std::max(std::fabs(bank.model<DirtyFilter>().buf0), std::fabs(bank.model<DirtyFilter>().buf1));
+        case filterTypeCode<X0xFilter>:
+            return std::max(std::fabs(bank.model<X0xFilter>().y1), std::fabs(bank.model<X0xFilter>().y2));
+        case filterTypeCode<Bw24dbFilter>: {
+            const Bw24dbFilter& b = bank.model<Bw24dbFilter>();
             return std::max(
                 {std::fabs(b.history1), std::fabs(b.history2), std::fabs(b.history3), std::fabs(b.history4)});
         }
@@ -41,9 +41,9 @@ float stateSize(const FilterBank& bank, int type) {
 
 float holdOf(int type) {
     switch (type) {
-        case FilterBank::kDirty:
+        case filterTypeCode<DirtyFilter>:
             return DirtyFilter::kStateLimit;
-        case FilterBank::kX0x:
+        case filterTypeCode<X0xFilter>:
             return X0xFilter::kStateLimit;
         default:
             return Bw24dbFilter::kStateLimit;
@@ -88,12 +88,13 @@ TEST_P(StateHold, PumpedStateStaysAtTheLimitAndDiesAwayOnceTheCoefficientsStandS
 
 INSTANTIATE_TEST_SUITE_P(
     Models, StateHold,
-    ::testing::Values(PumpCase{FilterBank::kDirty, 44100.0f, {22050.0f, 1.0f, 0.0f}, {235.57f, 1.0f, 0.0f}},
-                      PumpCase{FilterBank::kDirty, 22050.0f, {11025.0f, 1.0f, 0.0f}, {117.785f, 1.0f, 0.0f}},
-                      PumpCase{FilterBank::kX0x, 44100.0f, {0.0f, 0.711002f, -0.935467f}, {483.669f, 1.0f, 0.309534f}},
-                      PumpCase{FilterBank::kX0x, 96000.0f, {3884.42f, 0.593244f, -0.954404f}, {0.0f, 1.0f, 0.493868f}},
-                      PumpCase{FilterBank::kBw24db, 44100.0f, {22050.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},
-                      PumpCase{FilterBank::kBw24db, 96000.0f, {48000.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}}));
+    ::testing::Values(
+        PumpCase{filterTypeCode<DirtyFilter>, 44100.0f, {22050.0f, 1.0f, 0.0f}, {235.57f, 1.0f, 0.0f}},
+        PumpCase{filterTypeCode<DirtyFilter>, 22050.0f, {11025.0f, 1.0f, 0.0f}, {117.785f, 1.0f, 0.0f}},
+        PumpCase{filterTypeCode<X0xFilter>, 44100.0f, {0.0f, 0.711002f, -0.935467f}, {483.669f, 1.0f, 0.309534f}},
+        PumpCase{filterTypeCode<X0xFilter>, 96000.0f, {3884.42f, 0.593244f, -0.954404f}, {0.0f, 1.0f, 0.493868f}},
+        PumpCase{filterTypeCode<Bw24dbFilter>, 44100.0f, {22050.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},
+        PumpCase{filterTypeCode<Bw24dbFilter>, 96000.0f, {48000.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}}));
 
 // The fixed setting that takes a state furthest, fed the input within +-1
 // that drives it there: the time-reversed signs of the state's impulse
@@ -131,17 +132,18 @@ TEST_P(StateHoldMargin, WorstFixedSettingStaysBelowAQuarterOfTheHold) {
     EXPECT_LT(reached, holdOf(c.type) / 4.0f);
 }
 
-float dirtyBuf0(const FilterBank& b) { return b.dirty->buf0; }
-float x0xOutput(const FilterBank& b) { return b.x0x->y1; }
-float bwSection1(const FilterBank& b) { return b.bw24db->history1; }
-float bwSection2(const FilterBank& b) { return b.bw24db->history3; }
+float dirtyBuf0(const FilterBank& b) { return b.model<DirtyFilter>().buf0; }
+float x0xOutput(const FilterBank& b) { return b.model<X0xFilter>().y1; }
+float bwSection1(const FilterBank& b) { return b.model<Bw24dbFilter>().history1; }
+float bwSection2(const FilterBank& b) { return b.model<Bw24dbFilter>().history3; }
 
 INSTANTIATE_TEST_SUITE_P(
     Models, StateHoldMargin,
-    ::testing::Values(WorstFixedCase{FilterBank::kDirty, 44100.0f, {20124.4f, 1.0f, 0.0f}, dirtyBuf0, 90.86f},
-                      WorstFixedCase{FilterBank::kX0x, 22050.0f, {8239.84f, 1.0f, 1.0f}, x0xOutput, 148.2f},
-                      WorstFixedCase{FilterBank::kBw24db, 44100.0f, {19969.2f, 1.0f, 0.0f}, bwSection1, 691.6f},
-                      WorstFixedCase{FilterBank::kBw24db, 44100.0f, {19969.2f, 1.0f, 0.0f}, bwSection2, 15354.0f}));
+    ::testing::Values(
+        WorstFixedCase{filterTypeCode<DirtyFilter>, 44100.0f, {20124.4f, 1.0f, 0.0f}, dirtyBuf0, 90.86f},
+        WorstFixedCase{filterTypeCode<X0xFilter>, 22050.0f, {8239.84f, 1.0f, 1.0f}, x0xOutput, 148.2f},
+        WorstFixedCase{filterTypeCode<Bw24dbFilter>, 44100.0f, {19969.2f, 1.0f, 0.0f}, bwSection1, 691.6f},
+        WorstFixedCase{filterTypeCode<Bw24dbFilter>, 44100.0f, {19969.2f, 1.0f, 0.0f}, bwSection2, 15354.0f}));
 
 }  // namespace
 }  // namespace ostrel::test

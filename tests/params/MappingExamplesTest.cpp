@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "filters/FilterTypes.h"
 #include "params/ParamIndex.h"
 #include "params/ParamMapping.h"
 

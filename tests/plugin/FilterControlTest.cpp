@@ -39,7 +39,7 @@ TEST(FilterControl, CoefficientsChangeOnlyEvery129thSample) {
     f.set(50, 0.0f);  // saw
     f.set(7, 0.3f);
     f.send({{0x90, 60, 100, 0}});
-    const MoogFilter& moog = *f.synth->engine().filters->moog;
+    const MoogFilter& moog = f.synth->engine().filters->model<MoogFilter>();
     std::vector<int> changes;
     float last = moog.p;
     for (int i = 0; i < 129 * 6; ++i) {
@@ -59,7 +59,7 @@ TEST(FilterControl, SwitchedTypeRunsOnItsOldCoefficientsUntilTheNextUpdate) {
     f.set(7, 0.2f);
     f.send({{0x90, 60, 100, 0}});
     f.render(300);
-    const DirtyFilter& dirty = *f.synth->engine().filters->dirty;
+    const DirtyFilter& dirty = f.synth->engine().filters->model<DirtyFilter>();
     const float before = dirty.cutoff;
     f.set(5, kTypeDirty);
     bool configured = false;
@@ -75,7 +75,7 @@ TEST(FilterControl, AfterResumeTheX0xIsSilentUntilConfigured) {
     PluginFixture f;
     f.set(5, kTypeMoog);
     f.synth->resume();
-    const X0xFilter& x0x = *f.synth->engine().filters->x0x;
+    const X0xFilter& x0x = f.synth->engine().filters->model<X0xFilter>();
     EXPECT_EQ(x0x.c0, 0.0f);
     EXPECT_EQ(x0x.c1, 0.0f);
     f.send({{0x90, 60, 100, 0}});
@@ -95,7 +95,7 @@ TEST(FilterControl, ResumeWithATypeConfiguresItAndWarmsItUp) {
     f.set(7, 0.1f);
     f.render(200);
     f.synth->resume();
-    const X0xFilter& x0x = *f.synth->engine().filters->x0x;
+    const X0xFilter& x0x = f.synth->engine().filters->model<X0xFilter>();
     EXPECT_NE(x0x.c0, 0.0f) << "resume configures the selected model";
     EXPECT_EQ(x0x.y1, 0.0f) << "zero input keeps the cleared state at zero";
 }
@@ -141,7 +141,7 @@ TEST_P(DirtyAtLowRates, FullResonanceAtTheTopStaysFinite) {
     for (float s : out)
         ASSERT_TRUE(std::isfinite(s));
     EXPECT_LT(peakOf(out), 100.0f);
-    EXPECT_LE(f.synth->engine().filters->dirty->f, 40000.0f / 44100.0f);
+    EXPECT_LE(f.synth->engine().filters->model<DirtyFilter>().f, 40000.0f / 44100.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, DirtyAtLowRates, ::testing::Values(8000.0f, 22050.0f, 32000.0f));

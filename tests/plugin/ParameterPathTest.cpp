@@ -86,16 +86,16 @@ TEST(ParameterPath, ModeFollowsTypeChangesAndSurvivesTypesWithoutModes) {
     f.set(6, 0.25f);  // Band
     f.synth->syncEngine();
     FilterBank& bank = *f.synth->engine().filters;
-    EXPECT_EQ(bank.ch12db->mode, 1);
+    EXPECT_EQ(bank.model<Ch12dbFilter>().mode, 1);
     f.set(5, 0.125f);  // Dirty takes the stored mode
     f.synth->syncEngine();
-    EXPECT_EQ(bank.dirty->mode, 1);
+    EXPECT_EQ(bank.model<DirtyFilter>().mode, 1);
     f.set(5, 0.25f);  // Moog has no modes: the stored mode stays
     EXPECT_EQ(f.synth->getParameter(6), 0.25f);
-    bank.ch12db->mode = 0;
+    bank.model<Ch12dbFilter>().mode = 0;
     f.set(5, 0.5f);  // back to Ch12db: it plays in Band again
     f.synth->syncEngine();
-    EXPECT_EQ(bank.ch12db->mode, 1);
+    EXPECT_EQ(bank.model<Ch12dbFilter>().mode, 1);
 }
 
 TEST(ParameterPath, ChannelBelongsToNoProgram) {

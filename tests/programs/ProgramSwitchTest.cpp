@@ -84,13 +84,13 @@ int32_t objectMode(COstrelSynth& s, int32_t type) {
     ostrel::FilterBank& f = *s.engine().filters;
     switch (type) {
         case 1:
-            return f.dirty->mode;
+            return f.model<ostrel::DirtyFilter>().mode;
         case 3:
-            return f.moog2->mode;
+            return f.model<ostrel::Moog2Filter>().mode;
         case 4:
-            return f.ch12db->mode;
+            return f.model<ostrel::Ch12dbFilter>().mode;
         case 6:
-            return f.f8580->mode;
+            return f.model<ostrel::Filter8580>().mode;
         default:
             return -1;
     }

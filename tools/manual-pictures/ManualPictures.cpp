@@ -112,10 +112,10 @@ void drawFilters(const std::string& path) {
         const char* title;
     };
     std::vector<Panel> panels;
-    const char* typeNames[8] = {"None", "Dirty", "Moog", "Moog2", "Ch12db", "x0x", "8580", "Bw24db"};
+    constexpr auto typeNames = filterTypeNames();
     const char* modeNames[4] = {"Low", "Band", "High", "Notch"};
-    for (int type = 1; type <= 7; ++type) {
-        const bool modes = FilterBank::hasModes(type);
+    for (int type = 1; type <= (int)kFilterModelCount; ++type) {
+        const bool modes = filterHasModes(type);
         for (int mode = 0; mode < (modes ? 4 : 1); ++mode)
             panels.push_back({type, mode, nullptr});
     }
@@ -138,7 +138,7 @@ void drawFilters(const std::string& path) {
         const double kilo = x0 + w * std::log(1000.0 / 20.0) / std::log(1000.0);
         svg.line(kilo, y0, kilo, y0 + h, "#b8c2e0");
         std::string title = typeNames[p.type];
-        if (FilterBank::hasModes(p.type))
+        if (filterHasModes(p.type))
             title += std::string(" ") + modeNames[p.mode];
         svg.text(x0 + w / 2, y0 - 6, title, 12, "middle", kInk);
         std::vector<Point> points;
