@@ -28,8 +28,8 @@ configure() {
 }
 
 # What the Windows builds are for: the plug-in, and the host-side tools that
-# test it under Wine.
-windows_targets=(OstrelSynth ostrel-render ostrel-hostcheck ostrel-validate)
+# test it under Wine, with the VST 3 probe bundle they host.
+windows_targets=(OstrelSynth ostrel-render ostrel-hostcheck ostrel-validate OstrelProbe)
 
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(linux win32 win64)

@@ -16,6 +16,9 @@ build_packages=(
     build-essential cmake ninja-build
     libx11-dev zlib1g-dev
     g++-mingw-w64-i686 g++-mingw-w64-x86-64
+    # LV2: the specifications and headers, and the host library ostrel-render
+    # plays LV2 instruments through
+    lv2-dev liblilv-dev pkg-config
 )
 test_packages=(
     python3
@@ -27,6 +30,9 @@ test_packages=(
     clang libclang-rt-14-dev
     # a real third-party host for the tests
     ardour
+    # the LV2 tools that read and check the bundle, run it, and an LV2
+    # instrument from another maker to render through our LV2 host
+    lilv-utils sordi jalv ardour-lv2-plugins
     # regenerating and checking the editor's art and snapshot
     libfreetype-dev fonts-liberation2
 )

@@ -309,6 +309,11 @@ step_wine_validation() {
         bash tests/validation/cross-binary.sh build/linux build/win32 build/win64
 }
 
+step_wine_vst3() {
+    echo "== VST 3 host under Wine"
+    check "ostrel-render hosts the probe bundles, both widths" bash tests/vst3host/run-wine.sh "$repo"
+}
+
 step_wine_editor() {
     echo "== editor under Wine"
     check "editor window of both DLLs" bash tests/editor/run-wine-editor.sh build/linux build/win32 build/win64
@@ -350,6 +355,7 @@ main() {
     step_wine_renders
     step_wine_bad_inputs
     step_wine_validation
+    step_wine_vst3
     step_wine_editor
     step_wine_factory
     step_real_host

@@ -1,6 +1,8 @@
 // Every case of the suite, by group; Main.cpp lists them in running order.
 #pragma once
 
+#include <vector>
+
 #include "tests/validation/Runner.h"
 
 namespace ostrel::validate {
@@ -48,6 +50,9 @@ void programChangesWhileSounding(const Options&);
 
 // EventCases.cpp
 void lateEventsNeverDeafen(const Options&);
+
+// Vst3Cases.cpp: the cases for a VST 3 bundle, which replace all of the above.
+const std::vector<Case>& vst3Cases();
 
 // ChunkTools.cpp: the cross-binary helpers behind --dump-chunk and
 // --render-with-chunk; both answer a process exit code.

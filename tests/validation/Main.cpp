@@ -5,6 +5,9 @@
 //   ostrel-validate PLUGIN --dump-chunk FILE
 //   ostrel-validate PLUGIN --render-with-chunk FILE OUT.raw
 //
+// PLUGIN may be a VST 3 bundle (a path ending in .vst3), which runs the VST 3
+// cases instead.
+//
 // Each case runs in a child process of its own (--in-process runs them all in
 // this one, for a debugger). Case sizes are chosen for about a minute natively on a small machine and a
 // few minutes under Wine per binary; README.md next to this file lists them.
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "tests/validation/Cases.h"
+#include "tools/vst3host/Vst3Module.h"
 
 using namespace ostrel::validate;
 
@@ -68,6 +72,8 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage();
     Options options;
     options.pluginPath = argv[1];
+    // A VST 3 bundle gets the cases written for one.
+    const std::vector<Case>& cases = ostrel::vst3host::isVst3Path(options.pluginPath) ? vst3Cases() : kCases;
     RunSettings settings;
     for (int n = 2; n < argc; ++n) {
         const char* arg = argv[n];
@@ -78,10 +84,10 @@ int main(int argc, char** argv) {
         } else if (!std::strcmp(arg, "--in-process")) {
             settings.isolated = false;
         } else if (!std::strcmp(arg, "--list")) {
-            for (const Case& c : kCases) std::printf("%s\n", c.name);
+            for (const Case& c : cases) std::printf("%s\n", c.name);
             return 0;
         } else if (!std::strcmp(arg, "--run-one") && n + 1 < argc) {
-            return runOneCase(kCases, options, argv[n + 1]);
+            return runOneCase(cases, options, argv[n + 1]);
         } else if (!std::strcmp(arg, "--dump-chunk") && n + 1 < argc) {
             return dumpChunk(options, argv[n + 1]);
         } else if (!std::strcmp(arg, "--render-with-chunk") && n + 2 < argc) {
@@ -90,5 +96,5 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
-    return runCases(kCases, options, settings) == 0 ? 0 : 1;
+    return runCases(cases, options, settings) == 0 ? 0 : 1;
 }

@@ -65,4 +65,16 @@ std::vector<DemoSetting> demoSettings() {
     return {{0.0, kArpMode, kArpOff}, {0.0, kArpSpeed, kHundredMs}, {kHeldNote, kArpMode, kMinorOctave}};
 }
 
+std::vector<DemoPortSetting> demoPortSettings() {
+    constexpr const char* kArpMode = "a_mode";
+    constexpr const char* kArpSpeed = "a_speed";
+    constexpr float kArpOff = -1.0f;
+    constexpr float kMinorOctave = 2.0f;
+    constexpr float kHundredMs = 100.0f;
+    const std::vector<DemoSetting> settings = demoSettings();
+    return {{settings[0].seconds, kArpMode, kArpOff},
+            {settings[1].seconds, kArpSpeed, kHundredMs},
+            {settings[2].seconds, kArpMode, kMinorOctave}};
+}
+
 }  // namespace ostrel::render

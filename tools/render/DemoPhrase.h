@@ -23,4 +23,13 @@ struct DemoSetting {
 };
 std::vector<DemoSetting> demoSettings();
 
+// The same settings for an LV2 instrument, by port symbol, in the ports' own
+// units: the arpeggio off (-1), 100 ms a step, then "MinOct" (2).
+struct DemoPortSetting {
+    double seconds;
+    const char* symbol;
+    float value;
+};
+std::vector<DemoPortSetting> demoPortSettings();
+
 }  // namespace ostrel::render

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "tools/render/PluginKind.h"
+
 namespace ostrel::render {
 
 namespace {
@@ -20,8 +22,12 @@ bool parseNumber(const std::string& text, T& value) {
 
 const char* renderUsage() {
     return "usage: ostrel-render PLUGIN [options]\n"
-           "Loads a VST 2 instrument, plays it MIDI and writes what it renders to a 32-bit float stereo WAV\n"
+           "Loads a VST 2 instrument (a .so or .dll file) or a VST 3 one (a .vst3 bundle), plays it MIDI and writes what it renders to a 32-bit float stereo WAV\n"
            "(a mono instrument on both channels), then prints its peak and RMS level.\n"
+           "PLUGIN is a VST 2 library file, or an LV2 instrument's URI or bundle folder (X.lv2), hosted\n"
+           "through lilv; for LV2, --param P=VALUE takes a port's index, symbol or name and a value in the\n"
+           "port's own units or a scale point's label, --preset a preset's URI or label, and --program\n"
+           "and --automation do not apply.\n"
            "  --midi FILE          play a standard MIDI file (format 0 or 1)\n"
            "  --demo               play the built-in demo phrase (the default without --midi)\n"
            "  --out FILE           the WAV file to write (default render.wav); - writes it to standard\n"
@@ -35,7 +41,10 @@ const char* renderUsage() {
            "                       in double quotes when it reads as a number. Examples:\n"
            "                       --param 5=0.375  --param F.Type=Moog2  --param 'Wave 1=Pulse'\n"
            "                       --param Cutoff=0.5  --param 'Coarse=\"12\"'\n"
-           "  --preset FILE        restore a program (.fxp) or bank (.fxb) file first\n"
+           "  --preset FILE        restore a program (.fxp) or bank (.fxb) file first; for a VST 3\n"
+           "                       bundle a bank file's chunk or a file of the component's state\n"
+           "  --save-state FILE    VST 3: write the component's state to FILE after rendering\n"
+           "  --class NAME         VST 3: build the instrument class of that name (default: the first)\n"
            "  --program N          select program N before rendering; programs count from 0, as hosts\n"
            "                       and MIDI Program Change count them\n"
            "  --list-params        print index, name, label and display text of every parameter, then stop\n"
@@ -89,11 +98,13 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             }
         } else if (arg == "--param") {
             if (!value(text)) return false;
-            ParameterSpec parameter;
-            if (!parseParameterSpec(text, parameter, error)) return false;
-            options.parameters.push_back(parameter);
+            options.rawParameters.push_back(text);
         } else if (arg == "--preset") {
             if (!value(options.presetPath)) return false;
+        } else if (arg == "--save-state") {
+            if (!value(options.saveStatePath)) return false;
+        } else if (arg == "--class") {
+            if (!value(options.className)) return false;
         } else if (arg == "--program") {
             if (!value(text)) return false;
             if (!parseNumber(text, options.program) || options.program < 0) {
@@ -124,6 +135,23 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
     if (options.pluginPath.empty() && options.writeMidiPath.empty()) {
         error = "no plug-in given";
         return false;
+    }
+    if (namesLv2Plugin(options.pluginPath)) {
+        // Ports carry their own units; the LV2 host reads the values itself.
+        if (options.program >= 0) {
+            error = "an LV2 plug-in has no programs: --preset takes one of its presets by URI or label";
+            return false;
+        }
+        if (options.listAutomation) {
+            error = "an LV2 plug-in reports no automation to its host";
+            return false;
+        }
+        return true;
+    }
+    for (const std::string& setting : options.rawParameters) {
+        ParameterSpec parameter;
+        if (!parseParameterSpec(setting, parameter, error)) return false;
+        options.parameters.push_back(parameter);
     }
     return true;
 }

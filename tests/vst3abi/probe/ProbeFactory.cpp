@@ -1,5 +1,9 @@
 // The probe module's factory and exported entries.
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <cstring>
 
@@ -132,7 +136,13 @@ int factoryCalls = 0;
 }  // namespace
 }  // namespace probe
 
+// Windows exports through the module's .def file, so that 32-bit names stay
+// undecorated.
+#if defined(_WIN32)
+#define PROBE_EXPORT extern "C"
+#else
 #define PROBE_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 PROBE_EXPORT vst3::IPluginFactory* PLUGIN_API GetPluginFactory() {
     ++probe::factoryCalls;
@@ -141,6 +151,27 @@ PROBE_EXPORT vst3::IPluginFactory* PLUGIN_API GetPluginFactory() {
     probe::logLine("GetPluginFactory #%d", probe::factoryCalls);
     return &probe::factory;
 }
+
+#if defined(_WIN32)
+
+PROBE_EXPORT bool PLUGIN_API InitDll() {
+    probe::openLog();
+    HMODULE self = nullptr;
+    char name[MAX_PATH] = "?";
+    if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCSTR>(&InitDll), &self))
+        GetModuleFileNameA(self, name, sizeof name);
+    probe::logLine("InitDll module %s", name);
+    return true;
+}
+
+PROBE_EXPORT bool PLUGIN_API ExitDll() {
+    probe::logLine("ExitDll");
+    probe::closeLog();
+    return true;
+}
+
+#else
 
 PROBE_EXPORT bool ModuleEntry(void* sharedLibraryHandle) {
     probe::openLog();
@@ -156,3 +187,5 @@ PROBE_EXPORT bool ModuleExit() {
     probe::closeLog();
     return true;
 }
+
+#endif
