@@ -23,6 +23,10 @@ constexpr int kCaptionHeight = 12;
 constexpr int kResourcePanel = 128;
 constexpr int kResourceKnob = 129;
 constexpr int kResourceButton = 130;
+// The same three drawn at twice the size, for dense screens.
+constexpr int kResourcePanel2x = 228;
+constexpr int kResourceKnob2x = 229;
+constexpr int kResourceButton2x = 230;
 
 struct KnobPlace {
     int param;

@@ -633,19 +633,36 @@ inline float mixOscillators(float o1, float o2, float o3, const bool* ring, cons
 
 // 19. linear pan; 20. output.
 inline void SynthEngine::VoiceOutput::write(int k, float v, float panning) const {
-    float l = (1.0f - panning) * v;
-    float r = panning * v;
-    // Neither side carries more than v, so only a loud v needs the limit.
-    if (std::fabs(v) > kOutputLimit) {
-        l = clampFloat(l, -kOutputLimit, kOutputLimit);
-        r = clampFloat(r, -kOutputLimit, kOutputLimit);
-    }
+    // The panning lies within 0..1, so neither side carries more than v: the
+    // limit leaves every sample of a voice within it exactly as it is.
+    const float l = clampFloat((1.0f - panning) * v, -kOutputLimit, kOutputLimit);
+    const float r = clampFloat(panning * v, -kOutputLimit, kOutputLimit);
     if (replace) {
         left[k] = l;
         right[k] = r;
     } else {
         left[k] += l;
         right[k] += r;
+    }
+}
+
+void SynthEngine::VoiceOutput::writeAll(const float* v, const float* panning) const {
+    // Told that nothing overlaps, the compiler runs four samples at a time;
+    // each is computed exactly as write() computes it.
+    float* __restrict l = left;
+    float* __restrict r = right;
+    const float* __restrict x = v;
+    const float* __restrict p = panning;
+    if (replace) {
+        for (int k = 0; k < n; ++k) {
+            l[k] = clampFloat((1.0f - p[k]) * x[k], -kOutputLimit, kOutputLimit);
+            r[k] = clampFloat(p[k] * x[k], -kOutputLimit, kOutputLimit);
+        }
+    } else {
+        for (int k = 0; k < n; ++k) {
+            l[k] += clampFloat((1.0f - p[k]) * x[k], -kOutputLimit, kOutputLimit);
+            r[k] += clampFloat(p[k] * x[k], -kOutputLimit, kOutputLimit);
+        }
     }
 }
 
@@ -779,7 +796,7 @@ void SynthEngine::renderUnfiltered(const VoiceOutput& out) {
         const float volume[kNumOscillators] = {b.oscVolume[0][k], b.oscVolume[1][k], b.oscVolume[2][k]};
         b.mix[k] = b.gain[k] * mixOscillators(b.oscOut[0][k], b.oscOut[1][k], b.oscOut[2][k], ring, volume);
     }
-    for (int k = 0; k < n; ++k) out.write(k, b.mix[k], b.panning[k]);
+    out.writeAll(b.mix, b.panning);
 }
 
 // 16. oscillators over the stretch, each on its own; 2 and 3 restart on the

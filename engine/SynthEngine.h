@@ -197,6 +197,9 @@ private:
         FilterUpdate update;
 
         void write(int k, float v, float panning) const;
+        // The same for the whole stretch at once, from buffers that cannot
+        // be the host's.
+        void writeAll(const float* v, const float* panning) const;
     };
 
     // How a stretch hands an oscillator's pulse width on.

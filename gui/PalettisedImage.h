@@ -21,5 +21,6 @@ struct PalettisedRows {
 // Fills out with the rows' colours, opaque. False for an index outside the palette.
 bool expandPalettised(const PalettisedRows& rows, CPixelBuffer& out);
 
-// Reads a complete 8-bit BMP file (file header, BITMAPINFOHEADER, palette, rows).
+// Reads a complete 8-bit BMP file (file header, BITMAPINFOHEADER, palette,
+// rows plain or run-length coded).
 bool decodeBmpFile(const uint8_t* data, size_t size, CPixelBuffer& out);

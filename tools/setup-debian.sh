@@ -24,7 +24,7 @@ test_packages=(
     python3
     libgtest-dev libgmock-dev libbenchmark-dev valgrind
     wine wine32:i386 wine64
-    xvfb xauth x11-apps imagemagick xdotool fonts-liberation fonts-wine
+    xvfb xauth x11-apps x11-xserver-utils imagemagick xdotool fonts-liberation fonts-wine
     locales
     # the fuzzers and the sanitizer runtimes
     clang libclang-rt-14-dev

@@ -32,6 +32,9 @@ struct GlyphSet {
     // Draws text centred in the inclusive box, colour mixed in at `levels` steps.
     void drawCentred(Raster& canvas, const std::string& text, int left, int top, int right, int bottom, Rgb colour,
                      int levels) const;
+    void drawCentred(Raster& canvas, const std::string& text, const PixelBox& box, Rgb colour, int levels) const {
+        drawCentred(canvas, text, box.left, box.top, box.right, box.bottom, colour, levels);
+    }
 };
 
 // Exits with a message when the font cannot be read.

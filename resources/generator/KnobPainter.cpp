@@ -1,6 +1,8 @@
 // Each knob frame: a dark blue disc with a white rim and a white radial
 // pointer, a ring of short white ticks around it, on the box colour.
-// Antialiased by 4 x 4 supersampling over those three colours only.
+// Antialiased by 4 x 4 supersampling of each pixel over those three colours
+// only; the geometry is in panel units, so scale 2 draws the same knob with
+// four times the pixels.
 #include <cmath>
 
 #include "editor/EditorLayout.h"
@@ -54,25 +56,27 @@ Ink inkAt(double x, double y, double pointerDegrees) {
 
 }  // namespace
 
-Raster paintKnobStrip() {
+Raster paintKnobStrip(int scale) {
     using namespace ostrel::editor;
-    Raster strip(kKnobSize, kKnobSize * kKnobFrames, kBox);
+    const int size = kKnobSize * scale;
+    const double unit = scale;
+    Raster strip(size, size * kKnobFrames, kBox);
     const Rgb inks[3] = {kBox, kDisc, kWhite};
     for (int frame = 0; frame < kKnobFrames; ++frame) {
         double degrees = frame - 135.0;
-        for (int y = 0; y < kKnobSize; ++y)
-            for (int x = 0; x < kKnobSize; ++x) {
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
                 int count[3] = {0, 0, 0};
                 for (int sy = 0; sy < kSub; ++sy)
                     for (int sx = 0; sx < kSub; ++sx)
-                        ++count[inkAt(x + (sx + 0.5) / kSub, y + (sy + 0.5) / kSub, degrees)];
+                        ++count[inkAt((x + (sx + 0.5) / kSub) / unit, (y + (sy + 0.5) / kSub) / unit, degrees)];
                 int n = kSub * kSub;
                 auto channel = [&](uint8_t Rgb::*c) {
                     int sum = 0;
                     for (int i = 0; i < 3; ++i) sum += count[i] * inks[i].*c;
                     return (uint8_t)((sum + n / 2) / n);
                 };
-                strip.set(x, frame * kKnobSize + y, Rgb{channel(&Rgb::r), channel(&Rgb::g), channel(&Rgb::b)});
+                strip.set(x, frame * size + y, Rgb{channel(&Rgb::r), channel(&Rgb::g), channel(&Rgb::b)});
             }
     }
     return strip;

@@ -1,4 +1,6 @@
-// The three pictures of the editor.
+// The three pictures of the editor, at a scale of 1 or 2 pixels per panel
+// unit. Every size is in panel units, so both scales come from one layout;
+// each is drawn at its own resolution, never enlarged from the other.
 #pragma once
 
 #include "resources/generator/FontRaster.h"
@@ -12,11 +14,11 @@ struct ArtFonts {
     GlyphSet button;   // "On" / "Off"
 };
 
-// 48 x 12960: 270 frames of 48 x 48, frame i turned i - 135 degrees from straight up.
-Raster paintKnobStrip();
-// 48 x 36: "Off" above, "On" below.
-Raster paintButton(const ArtFonts& fonts);
-// 820 x 664, with the knobs (frame 0) and buttons (off) in place.
-Raster paintPanel(const ArtFonts& fonts, const Raster& knobStrip, const Raster& button);
+// 48 x 12960 units: 270 frames of 48 x 48, frame i turned i - 135 degrees from straight up.
+Raster paintKnobStrip(int scale);
+// 48 x 36 units: "Off" above, "On" below.
+Raster paintButton(const ArtFonts& fonts, int scale);
+// 820 x 664 units, with the knobs (frame 0) and buttons (off) in place.
+Raster paintPanel(const ArtFonts& fonts, const Raster& knobStrip, const Raster& button, int scale);
 
 }  // namespace artgen

@@ -14,6 +14,16 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
+// An inclusive box of pixels.
+struct PixelBox {
+    int left, top, right, bottom;
+};
+
+// An inclusive box in panel units as pixels, each unit scale x scale pixels.
+inline PixelBox unitsToPixels(int left, int top, int right, int bottom, int scale) {
+    return PixelBox{left * scale, top * scale, (right + 1) * scale - 1, (bottom + 1) * scale - 1};
+}
+
 // The mix of two colours at coverage/levels of the second.
 Rgb mix(Rgb from, Rgb to, int coverage, int levels);
 
@@ -29,6 +39,7 @@ public:
     }
     // Inclusive pixel ranges, as the layout gives boxes.
     void fillInclusive(int left, int top, int right, int bottom, Rgb c);
+    void fill(const PixelBox& box, Rgb c) { fillInclusive(box.left, box.top, box.right, box.bottom, c); }
     // Copies another raster with its top left at (x, y), from rows sourceTop on.
     void paste(const Raster& source, int x, int y, int sourceTop, int rows);
 

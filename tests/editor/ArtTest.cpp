@@ -1,5 +1,5 @@
-// The three bitmaps as the library carries them: ids, sizes, 8-bit palettes,
-// one degree per knob frame, a dim Off above a bright On.
+// The three bitmaps as the library carries them, at both scales: ids, sizes,
+// 8-bit palettes, one degree per knob frame, a dim Off above a bright On.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,10 +16,13 @@ using namespace ostrel::editor;
 uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
 
 TEST(Art, ResourcesHaveTheirSizesAndAreEightBitPalettised) {
+    constexpr uint32_t kPlain = 0, kRunLength = 1;
     struct Case {
         long id;
         int width, height;
-    } cases[] = {{128, 820, 664}, {129, 48, 12960}, {130, 48, 36}};
+        uint32_t compression;
+    } cases[] = {{128, 820, 664, kPlain},       {129, 48, 12960, kPlain},     {130, 48, 36, kPlain},
+                 {228, 1640, 1328, kRunLength}, {229, 96, 25920, kRunLength}, {230, 96, 72, kRunLength}};
     for (const Case& c : cases) {
         EmbeddedResource resource;
         ASSERT_TRUE(findEmbeddedBitmap(c.id, resource)) << c.id;
@@ -32,7 +35,7 @@ TEST(Art, ResourcesHaveTheirSizesAndAreEightBitPalettised) {
         EXPECT_EQ((int)le32(info + 4), c.width);
         EXPECT_EQ((int)le32(info + 8), c.height);
         EXPECT_EQ(info[14], 8) << "bits per pixel, " << c.id;
-        EXPECT_EQ(le32(info + 16), 0u) << "uncompressed, " << c.id;
+        EXPECT_EQ(le32(info + 16), c.compression) << c.id;
         EXPECT_LE(le32(info + 32), 256u);
         CBitmap bitmap(c.id);
         EXPECT_EQ(bitmap.getWidth(), c.width);
@@ -44,14 +47,15 @@ TEST(Art, ResourcesHaveTheirSizesAndAreEightBitPalettised) {
 }
 
 // The direction of a frame's pointer: the white pixels inside the disc.
-double pointerAngle(const CPixelBuffer& strip, int frame) {
+double pointerAngle(const CPixelBuffer& strip, int frame, int scale = 1) {
+    const int size = kKnobSize * scale;
     double sx = 0, sy = 0;
-    for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 48; ++x) {
-            double dx = x + 0.5 - 24.0, dy = y + 0.5 - 24.0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            double dx = (x + 0.5) / scale - 24.0, dy = (y + 0.5) / scale - 24.0;
             double r = std::sqrt(dx * dx + dy * dy);
             if (r < 4 || r > 13) continue;
-            CColor c = CColor::fromPixel(strip.at(x, frame * 48 + y));
+            CColor c = CColor::fromPixel(strip.at(x, frame * size + y));
             double w = c.red / 255.0;
             sx += w * dx;
             sy += w * dy;
@@ -68,18 +72,28 @@ TEST(Art, KnobFramesTurnOneDegreeEachFromLowerLeftToLowerRight) {
     EXPECT_EQ(knob.getPixels().at(47, 12959), (CColor{132, 150, 204, 255}.pixel()));
 }
 
+TEST(Art, KnobFramesTurnOneDegreeEachAtScale2) {
+    CBitmap knob(kResourceKnob2x);
+    for (int frame : {0, 1, 45, 90, 134, 135, 136, 180, 225, 268, 269})
+        EXPECT_NEAR(pointerAngle(knob.getPixels(), frame, 2), frame - 135.0, 1.0) << frame;
+    EXPECT_EQ(knob.getPixels().at(0, 0), (CColor{132, 150, 204, 255}.pixel()));
+    EXPECT_EQ(knob.getPixels().at(95, 25919), (CColor{132, 150, 204, 255}.pixel()));
+}
+
 TEST(Art, ButtonShowsADimOffAboveABrightOn) {
-    CBitmap button(kResourceButton);
-    auto brightness = [&](int top) {
-        double sum = 0;
-        for (int y = top; y < top + 18; ++y)
-            for (int x = 0; x < 48; ++x) {
-                CColor c = CColor::fromPixel(button.getPixels().at(x, y));
-                sum += c.red + c.green + c.blue;
-            }
-        return sum;
-    };
-    EXPECT_GT(brightness(18), 1.5 * brightness(0));
+    for (auto [id, scale] : {std::pair{kResourceButton, 1}, std::pair{kResourceButton2x, 2}}) {
+        CBitmap button(id);
+        auto brightness = [&](int top) {
+            double sum = 0;
+            for (int y = top; y < top + 18 * scale; ++y)
+                for (int x = 0; x < 48 * scale; ++x) {
+                    CColor c = CColor::fromPixel(button.getPixels().at(x, y));
+                    sum += c.red + c.green + c.blue;
+                }
+            return sum;
+        };
+        EXPECT_GT(brightness(18 * scale), 1.5 * brightness(0)) << id;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The software drawing the whole editor relies on.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "gui/CDrawContext.h"
 #include "gui/PalettisedImage.h"
 
@@ -78,6 +80,78 @@ TEST(PalettisedImage, ReadsBottomUpRowsThroughThePalette) {
     bad[62] = 7;  // an index outside the palette
     EXPECT_FALSE(decodeBmpFile(bad, sizeof(bad), out));
     EXPECT_FALSE(decodeBmpFile(file, 40, out));
+}
+
+// A run-length coded BMP of the given size around the coded rows, with the
+// palette red, green, blue.
+std::vector<uint8_t> rle8File(int width, int height, const std::vector<uint8_t>& bits) {
+    auto le32 = [](std::vector<uint8_t>& out, uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back((uint8_t)(v >> (8 * i)));
+    };
+    std::vector<uint8_t> file = {'B', 'M'};
+    const uint32_t bitsOffset = 14 + 40 + 3 * 4;
+    le32(file, bitsOffset + (uint32_t)bits.size());
+    le32(file, 0);
+    le32(file, bitsOffset);
+    le32(file, 40);
+    le32(file, (uint32_t)width);
+    le32(file, (uint32_t)height);
+    file.insert(file.end(), {1, 0, 8, 0});
+    le32(file, 1);  // BI_RLE8
+    le32(file, (uint32_t)bits.size());
+    le32(file, 2835);
+    le32(file, 2835);
+    le32(file, 3);
+    le32(file, 0);
+    le32(file, 0x00ff0000u);
+    le32(file, 0x0000ff00u);
+    le32(file, 0x000000ffu);
+    file.insert(file.end(), bits.begin(), bits.end());
+    return file;
+}
+
+constexpr uint32_t kRed = 0xffff0000u, kGreen = 0xff00ff00u, kBlue = 0xff0000ffu;
+
+TEST(PalettisedImage, ReadsRunLengthCodedRows) {
+    // 4 x 3, bottom row first: a run of four greens; a literal red, green,
+    // blue (padded to even length) and one red; a move two right, two blues.
+    const std::vector<uint8_t> bits = {4, 1, 0, 0,                    //
+                                       0, 3, 0, 1, 2, 0, 1, 0, 0, 0,  //
+                                       0, 2, 2, 0, 2, 2, 0, 1};
+    const std::vector<uint8_t> file = rle8File(4, 3, bits);
+    CPixelBuffer out;
+    ASSERT_TRUE(decodeBmpFile(file.data(), file.size(), out));
+    const uint32_t expected[3][4] = {{kRed, kRed, kBlue, kBlue},  // the move's pixels keep the first colour
+                                     {kRed, kGreen, kBlue, kRed},
+                                     {kGreen, kGreen, kGreen, kGreen}};
+    ASSERT_EQ(out.getWidth(), 4);
+    ASSERT_EQ(out.getHeight(), 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(out.at(x, y), expected[y][x]) << x << "," << y;
+}
+
+TEST(PalettisedImage, RefusesRunLengthDataThatLeavesThePictureOrEndsEarly) {
+    const struct {
+        const char* what;
+        int height;
+        std::vector<uint8_t> bits;
+    } cases[] = {
+        {"a run past the row's end", 2, {5, 0, 0, 1}},
+        {"a literal past the row's end", 2, {0, 5, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {"an index outside the palette", 2, {2, 3, 0, 1}},
+        {"a literal index outside the palette", 2, {0, 3, 0, 1, 7, 0, 0, 1}},
+        {"rows past the top", 2, {0, 0, 0, 0, 1, 0, 0, 1}},
+        {"a move past the top", 2, {0, 2, 0, 5, 1, 0, 0, 1}},
+        {"a literal cut short", 2, {0, 4, 0, 1}},
+        {"a move cut short", 2, {0, 2, 1}},
+        {"no end of bitmap", 2, {4, 0, 0, 0, 4, 1, 0, 0}},
+        {"rows stored top first", -2, {4, 0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> file = rle8File(4, c.height, c.bits);
+        CPixelBuffer out;
+        EXPECT_FALSE(decodeBmpFile(file.data(), file.size(), out)) << c.what;
+    }
 }
 
 }  // namespace

@@ -152,6 +152,14 @@ for build in "$@"; do
     host=$work/host-$name.exe
     "$triple-g++-posix" -O2 -std=c++20 -I"$source_dir" -static \
         "$source_dir/tests/editor/wine/WineEditorHost.cpp" -o "$host"
+
+    # The bitmaps at both scales, read out of the DLL by the toolkit's own loader.
+    artcheck=$work/artcheck-$name.exe
+    "$triple-g++-posix" -O2 -std=c++20 -I"$source_dir" -static "$source_dir/tests/editor/wine/WineArtCheck.cpp" \
+        "$source_dir/gui/platform/win32/Win32Resources.cpp" "$source_dir/gui/PalettisedImage.cpp" -lgdi32 -o "$artcheck"
+    art=$(wine "$artcheck" "$(winepath -w "$dll")" "$(winepath -w "$source_dir/resources")" 2>/dev/null | tr -d '\r' |
+        tr '\n' ' ') && art_status=0 || art_status=$?
+    check "$name: every bitmap at both scales loads from the DLL with the file's pixels ($art)" "$art_status"
     log=$work/log-$name.txt
     wine "$host" "$(winepath -w "$dll")" 8 $param > "$log" 2> "$work/err-$name.txt" &
     pid=$!

@@ -19,9 +19,11 @@ void SvgPlot::rect(double x, double y, double w, double h, const std::string& fi
             number(h) + "\" fill=\"" + fill + "\" stroke=\"" + stroke + "\"/>\n";
 }
 
-void SvgPlot::line(double x1, double y1, double x2, double y2, const std::string& stroke, double w) {
+void SvgPlot::line(double x1, double y1, double x2, double y2, const std::string& stroke, double w,
+                   const std::string& dash) {
     body += "<line x1=\"" + number(x1) + "\" y1=\"" + number(y1) + "\" x2=\"" + number(x2) + "\" y2=\"" +
-            number(y2) + "\" stroke=\"" + stroke + "\" stroke-width=\"" + number(w) + "\"/>\n";
+            number(y2) + "\" stroke=\"" + stroke + "\" stroke-width=\"" + number(w) + "\"" +
+            (dash.empty() ? "" : " stroke-dasharray=\"" + dash + "\"") + "/>\n";
 }
 
 void SvgPlot::polyline(const std::vector<Point>& points, const std::string& stroke, double w) {

@@ -1,15 +1,30 @@
 // The bitmaps are BITMAP resources of the DLL, found through the module
 // handle DllMain kept. LoadImage with LR_CREATEDIBSECTION keeps their 8-bit
 // palettised form, which we expand exactly as the Linux build expands its
-// embedded copies.
+// embedded copies. The art for dense screens is run-length coded, which a DIB
+// section cannot hold: it is plain resource data holding the .bmp file, read
+// by the same decoder as on Linux.
 #include <windows.h>
 
 #include "gui/PalettisedImage.h"
 #include "gui/platform/PlatformResources.h"
 #include "gui/platform/ModuleHandle.h"
 
+namespace {
+
+bool loadBmpFileResource(HINSTANCE module, HRSRC found, CPixelBuffer& out) {
+    HGLOBAL loaded = LoadResource(module, found);
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    DWORD size = SizeofResource(module, found);
+    return data && size > 0 && decodeBmpFile(static_cast<const uint8_t*>(data), size, out);
+}
+
+}  // namespace
+
 bool loadBitmapResource(long resourceID, CPixelBuffer& out) {
     HINSTANCE module = static_cast<HINSTANCE>(ostrelModuleHandle());
+    if (HRSRC file = FindResourceW(module, MAKEINTRESOURCEW(resourceID), MAKEINTRESOURCEW(10)))  // RT_RCDATA
+        return loadBmpFileResource(module, file, out);
     HBITMAP bitmap =
         static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(resourceID), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (!bitmap) return false;
