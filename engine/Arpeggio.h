@@ -18,14 +18,14 @@ struct ArpPattern {
 constexpr int kNumArpPatterns = 8;
 
 inline constexpr ArpPattern arpPatterns[kNumArpPatterns] = {
-    {{0, 3, 7}, 3},       // Minor
-    {{0, 4, 7}, 3},       // Major
-    {{0, 3, 7, 12}, 4},   // MinOct
-    {{0, 4, 7, 12}, 4},   // MajOct
-    {{0, 12}, 2},         // Octave
-    {{0, 12, -12}, 3},    // Oct2
-    {{0, 7}, 2},          // Quint
-    {{0, 7, 12}, 3},      // Quint2
+    {{0, 3, 7}, 3},      // Minor
+    {{0, 4, 7}, 3},      // Major
+    {{0, 3, 7, 12}, 4},  // MinOct
+    {{0, 4, 7, 12}, 4},  // MajOct
+    {{0, 12}, 2},        // Octave
+    {{0, 12, -12}, 3},   // Oct2
+    {{0, 7}, 2},         // Quint
+    {{0, 7, 12}, 3},     // Quint2
 };
 
 class Arpeggio {

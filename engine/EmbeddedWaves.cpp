@@ -37,14 +37,12 @@ namespace ostrel {
 namespace {
 
 bool readBlob(const unsigned char* blob, float sampleRate, EmbeddedWaves& out) {
-    if (std::memcmp(blob, "OTWV", 4) != 0)
-        return false;
+    if (std::memcmp(blob, "OTWV", 4) != 0) return false;
     float rate;
     int32_t count;
     std::memcpy(&rate, blob + 4, 4);
     std::memcpy(&count, blob + 8, 4);
-    if (rate != sampleRate || count <= 0 || count > kMaxWaveTables)
-        return false;
+    if (rate != sampleRate || count <= 0 || count > kMaxWaveTables) return false;
     const float* data = reinterpret_cast<const float*>(blob + 16);
     out.saw = data;
     out.parabola = data + (size_t)count * kWaveLength;
@@ -55,10 +53,8 @@ bool readBlob(const unsigned char* blob, float sampleRate, EmbeddedWaves& out) {
 }  // namespace
 
 bool findEmbeddedWaves(float sampleRate, EmbeddedWaves& out) {
-    if (sampleRate == 44100.0f)
-        return readBlob(ostrelWaves44100, sampleRate, out);
-    if (sampleRate == 48000.0f)
-        return readBlob(ostrelWaves48000, sampleRate, out);
+    if (sampleRate == 44100.0f) return readBlob(ostrelWaves44100, sampleRate, out);
+    if (sampleRate == 48000.0f) return readBlob(ostrelWaves48000, sampleRate, out);
     return false;
 }
 

@@ -25,8 +25,7 @@ public:
 
     // Answers false (and stores nothing) when the queue is full.
     bool push(int32_t s, int32_t d1, int32_t d2, int32_t delta) {
-        if (full())
-            return false;
+        if (full()) return false;
         status[writeIndex] = s;
         data1[writeIndex] = d1;
         data2[writeIndex] = d2;

@@ -14,8 +14,6 @@ inline int32_t noiseValue(int32_t r) {
 }
 
 // Fibonacci shift with taps at bits 22 and 17.
-inline int32_t clockNoise(int32_t r) {
-    return ((r << 1) & 0x7FFFFF) | (((r >> 22) ^ (r >> 17)) & 1);
-}
+inline int32_t clockNoise(int32_t r) { return ((r << 1) & 0x7FFFFF) | (((r >> 22) ^ (r >> 17)) & 1); }
 
 }  // namespace ostrel

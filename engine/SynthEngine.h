@@ -52,8 +52,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/Arpeggio.h"
 #include "dsp/DspContext.h"
+#include "engine/Arpeggio.h"
 #include "engine/Envelope.h"
 #include "engine/Glide.h"
 #include "engine/Lfo.h"

@@ -13,8 +13,7 @@ std::unique_ptr<SharedTables> makeSharedTables() {
     buildSine4096(t->sine4096);
     const float pi = singlePrecisionPi();
     const float step = (float)((double)pi / 32768.0);
-    for (int i = 0; i < 65536; ++i)
-        t->sine65536[i] = (float)std::sin((double)(float)((double)i * (double)step));
+    for (int i = 0; i < 65536; ++i) t->sine65536[i] = (float)std::sin((double)(float)((double)i * (double)step));
     for (int i = 0; i < 65536; ++i) {
         t->rampUnipolar[i] = (float)((double)i / 65536.0);
         t->rampBipolar[i] = (float)((double)(i - 32768) / 32768.0);
@@ -69,8 +68,8 @@ std::shared_ptr<const RateTables> build(float sampleRate, bool allowEmbedded) {
         t->ownedWaves.assign((size_t)count * kWaveLength * 2, 0.0f);
         float* saw = t->ownedWaves.data();
         float* parabola = saw + (size_t)count * kWaveLength;
-        t->numTables = buildWaveTables(nyquist, t->pitchFreq.data(), sharedTables().sine4096, t->bandWave.data(),
-                                       saw, parabola);
+        t->numTables =
+            buildWaveTables(nyquist, t->pitchFreq.data(), sharedTables().sine4096, t->bandWave.data(), saw, parabola);
         t->sawWave = saw;
         t->parabolaWave = parabola;
     }
@@ -100,8 +99,7 @@ std::shared_ptr<const RateTables> acquireRateTables(float sampleRate) {
     }
     auto found = registry.find(sampleRate);
     if (found != registry.end()) {
-        if (auto existing = found->second.lock())
-            return existing;
+        if (auto existing = found->second.lock()) return existing;
     }
     auto fresh = build(sampleRate, true);
     registry[sampleRate] = fresh;

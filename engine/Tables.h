@@ -35,13 +35,13 @@ struct PitchEntry {
 struct RateTables {
     float sampleRate = 0.0f;
     int numTables = 0;
-    std::vector<float> pitchFreq;     // kPitchCount
+    std::vector<float> pitchFreq;       // kPitchCount
     std::vector<int32_t> pitchIncInt;   // kPitchCount
     std::vector<int32_t> pitchIncFrac;  // kPitchCount
     std::vector<int32_t> pitchBandKey;  // kPitchCount
     std::vector<int32_t> bandWave;      // kBandKeyCount
     std::vector<PitchEntry> pitch;      // kPitchCount
-    const float* sawWave = nullptr;      // numTables * kWaveLength
+    const float* sawWave = nullptr;     // numTables * kWaveLength
     const float* parabolaWave = nullptr;
     std::vector<float> ownedWaves;  // storage when built at run time
     bool embedded = false;

@@ -56,8 +56,7 @@ int countWaveTables(float nyquist, const float* pitchFreq) {
     int tables = 0;
     for (int s = 0; s < kMaxWaveTables; ++s) {
         const int t = harmonicCount(nyquist, pitchFreq, s);
-        if (t != previous)
-            ++tables;
+        if (t != previous) ++tables;
         previous = t;
     }
     return tables;
@@ -74,13 +73,11 @@ int buildWaveTables(float nyquist, const float* pitchFreq, const float* sine4096
     int tables = 0;
     for (int s = 0; s < kMaxWaveTables; ++s) {
         const int t = harmonicCount(nyquist, pitchFreq, s);
-        if (t == previous)
-            continue;
+        if (t == previous) continue;
         const int n = tables;
         if (saw) {
             float* table = saw + (size_t)n * kWaveLength;
-            for (int i = 0; i < kWaveLength; ++i)
-                table[i] = 0.0f;
+            for (int i = 0; i < kWaveLength; ++i) table[i] = 0.0f;
             if (t > 0) {
                 const float w = (float)((double)halfPi / (double)t);
                 accumulateSeries(table, t, sine4096, 0, [&](int h) {
@@ -91,23 +88,19 @@ int buildWaveTables(float nyquist, const float* pitchFreq, const float* sine4096
         }
         const int m = (int)(2.0 * (double)pitchFreq[100 * s]);
         if (bandWave && m >= nextKey) {
-            for (int key = nextKey; key <= m && key < kBandKeyCount; ++key)
-                bandWave[key] = n;
+            for (int key = nextKey; key <= m && key < kBandKeyCount; ++key) bandWave[key] = n;
         }
         nextKey = m + 1;
         previous = t;
         ++tables;
     }
     if (bandWave) {
-        for (int key = nextKey; key < kBandKeyCount; ++key)
-            bandWave[key] = tables - 1;
+        for (int key = nextKey; key < kBandKeyCount; ++key) bandWave[key] = tables - 1;
     }
     if (saw) {
         float peak = 0.0f;
-        for (int i = 0; i < kWaveLength; ++i)
-            peak = std::fmax(peak, std::fabs(saw[i]));
-        for (size_t i = 0; i < (size_t)tables * kWaveLength; ++i)
-            saw[i] = (float)((double)saw[i] / (double)peak);
+        for (int i = 0; i < kWaveLength; ++i) peak = std::fmax(peak, std::fabs(saw[i]));
+        for (size_t i = 0; i < (size_t)tables * kWaveLength; ++i) saw[i] = (float)((double)saw[i] / (double)peak);
     }
 
     // Parabola set: same walk, same numbering.
@@ -117,11 +110,9 @@ int buildWaveTables(float nyquist, const float* pitchFreq, const float* sine4096
         int n = 0;
         for (int s = 0; s < kMaxWaveTables; ++s) {
             const int t = harmonicCount(nyquist, pitchFreq, s);
-            if (t == previous)
-                continue;
+            if (t == previous) continue;
             float* table = parabola + (size_t)n * kWaveLength;
-            for (int i = 0; i < kWaveLength; ++i)
-                table[i] = start;
+            for (int i = 0; i < kWaveLength; ++i) table[i] = start;
             if (t > 0) {
                 const float w = (float)((double)halfPi / (double)t);
                 accumulateSeries(table, t, sine4096, 1024, [&](int j) {
@@ -135,8 +126,7 @@ int buildWaveTables(float nyquist, const float* pitchFreq, const float* sine4096
             ++n;
         }
         float peak = 0.0f;
-        for (int i = 0; i < kWaveLength; ++i)
-            peak = std::fmax(peak, std::fabs(parabola[i]));
+        for (int i = 0; i < kWaveLength; ++i) peak = std::fmax(peak, std::fabs(parabola[i]));
         const float half = (float)((double)peak * 0.5);
         for (size_t i = 0; i < (size_t)tables * kWaveLength; ++i)
             parabola[i] = (float)((double)(float)((double)parabola[i] / (double)half) - 1.0);

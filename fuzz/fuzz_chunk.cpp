@@ -126,8 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const VstInt32 answer = synth->setChunk(bank.data(), (VstInt32)bank.size(), false);
             if (!trailerOurs) {
                 if (answer != 0 || chunkOf(*synth, false) != before) std::abort();
-                if (synth->setChunk(bank.data(), ostrel::kBankChunkSize, false) != ostrel::kBankChunkSize)
-                    std::abort();
+                if (synth->setChunk(bank.data(), ostrel::kBankChunkSize, false) != ostrel::kBankChunkSize) std::abort();
             } else {
                 if (answer != (VstInt32)bank.size()) std::abort();
                 const int32_t program = ostrel::isStoredProgram(trailer.currentProgram) ? trailer.currentProgram : 0;

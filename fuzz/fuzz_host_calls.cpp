@@ -26,8 +26,7 @@ public:
     uint8_t byte() { return at < size ? data[at++] : 0; }
     uint32_t word() {
         uint32_t w = 0;
-        for (int n = 0; n < 4; ++n)
-            w = w << 8 | byte();
+        for (int n = 0; n < 4; ++n) w = w << 8 | byte();
         return w;
     }
     float anyFloat() {
@@ -56,8 +55,7 @@ constexpr int kMaxFrames = 700;
 constexpr float kRates[] = {44100.0f, 48000.0f};
 
 float fuzzedRate(Reader& in) {
-    if (in.byte() & 1)
-        return kRates[in.byte() % 2];
+    if (in.byte() & 1) return kRates[in.byte() % 2];
     const float rate = in.anyFloat();
     // Values the plug-in accepts become a cheap rate; the rest test the refusal.
     return rate >= 1000.0f && rate <= 768000.0f ? 48000.0f : rate;
@@ -73,11 +71,9 @@ void render(COstrelSynth& synth, int frames, bool accumulate) {
     else
         synth.processReplacing(nullptr, outs, frames);
     for (int i = 0; i < frames; ++i)
-        if (!std::isfinite(left[i]) || !std::isfinite(right[i]))
-            std::abort();
+        if (!std::isfinite(left[i]) || !std::isfinite(right[i])) std::abort();
     // An event waiting past the block would hold back every event behind it.
-    if (frames > 0 && synth.engine().pendingEvent.deltaFrames != 0)
-        std::abort();
+    if (frames > 0 && synth.engine().pendingEvent.deltaFrames != 0) std::abort();
 }
 
 void events(COstrelSynth& synth, Reader& in) {
@@ -104,8 +100,7 @@ void events(COstrelSynth& synth, Reader& in) {
         // Mostly offsets near the block; kind 0xF1 takes any 32-bit offset,
         // far beyond every block or below zero, out to the ends of the range.
         midi[n].deltaFrames = kind == 0xF1 ? (int32_t)in.word() : (int32_t)(int16_t)(in.byte() << 8 | in.byte());
-        for (int b = 0; b < 3; ++b)
-            midi[n].midiData[b] = (char)in.byte();
+        for (int b = 0; b < 3; ++b) midi[n].midiData[b] = (char)in.byte();
         pointers[n] = reinterpret_cast<VstEvent*>(&midi[n]);
     }
     synth.processEvents(list);
@@ -169,8 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 synth->getParameterName(index, text);
                 synth->getParameterLabel(index, text);
                 const float v = synth->getParameter(index);
-                if (!(v >= 0.0f && v <= 1.0f))
-                    std::abort();
+                if (!(v >= 0.0f && v <= 1.0f)) std::abort();
                 break;
             }
             default:

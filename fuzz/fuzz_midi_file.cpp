@@ -11,8 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (ostrel::midi::parseMidiFile(data, size, sequence, error)) {
         for (const auto& message : sequence.messages)
-            if (ostrel::midi::tickToFrame(sequence, message.tick, 48000) < 0)
-                std::abort();
+            if (ostrel::midi::tickToFrame(sequence, message.tick, 48000) < 0) std::abort();
         ostrel::midi::encodeMidiFile(sequence);
     } else if (error.empty() || error.find('\n') != std::string::npos) {
         std::abort();

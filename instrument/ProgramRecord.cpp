@@ -22,8 +22,7 @@ static_assert(kNumOscillators == params::kNumOscillators && kNumEnvelopes == par
 static_assert(kNumLfos == params::kNumLfos && kNumModSlots == params::kNumModSlots);
 
 float rangeOf(float v, float lo, float hi, float fallback) {
-    if (v != v)
-        return fallback;
+    if (v != v) return fallback;
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
@@ -60,8 +59,7 @@ SynthParams recordToParams(const SynthProgram& rec) {
     p.resonance = held(loadField(rec.resonance), params::kResonance, initial.resonance);
     p.arpMode = loadField(rec.arpMode);
     const params::ParamDescriptor& arp = catalogue()[params::kArpMode];
-    if (p.arpMode < arp.lowest || p.arpMode > arp.highest)
-        p.arpMode = params::kArpModeOff;
+    if (p.arpMode < arp.lowest || p.arpMode > arp.highest) p.arpMode = params::kArpModeOff;
     p.arpSpeed = held(loadField(rec.arpSpeed), params::kArpSpeed);
     p.glideMode = loadField(rec.glideMode) != 0;
     p.glideSpeed = held(loadField(rec.glideSpeed), params::kGlideSpeed, initial.glideSpeed);

@@ -28,8 +28,7 @@ const char* valueName(ValueList list, int value) {
             return lookUp(kModDestinationNames, value);
         case ValueList::ArpMode:
             // Compare before shifting, so that no stored value can overflow the shift.
-            if (value < kArpModeOff || value >= kArpModeOff + static_cast<int>(kArpModeNames.size()))
-                return nullptr;
+            if (value < kArpModeOff || value >= kArpModeOff + static_cast<int>(kArpModeNames.size())) return nullptr;
             return lookUp(kArpModeNames, value - kArpModeOff);
         case ValueList::None:
             break;

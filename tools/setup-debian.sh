@@ -26,8 +26,8 @@ test_packages=(
     wine wine32:i386 wine64
     xvfb xauth x11-apps x11-xserver-utils imagemagick xdotool fonts-liberation fonts-wine
     locales
-    # the fuzzers and the sanitizer runtimes
-    clang libclang-rt-14-dev
+    # the fuzzers and the sanitizer runtimes; the source format check
+    clang libclang-rt-14-dev clang-format
     # a real third-party host for the tests
     ardour
     # the LV2 tools that read and check the bundle, run it, and an LV2

@@ -346,7 +346,14 @@ step_wine_factory() {
     rm -rf "$folder"
 }
 
+step_format() {
+    echo "== source format"
+    mkdir -p "$logs"
+    check "every C++ file follows .clang-format" bash tools/check-format.sh
+}
+
 main() {
+    step_format
     step_build
     step_linux_tests
     step_binaries

@@ -1,7 +1,7 @@
 // The library's exported entry: the one function a host looks up by name.
 // Hosts call it from their main thread, once per plug-in instance they create.
-#include "vst2/COstrelSynth.h"
 #include "gui/platform/ModuleHandle.h"
+#include "vst2/COstrelSynth.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "vst2/EffectEditorLink.h"
 #include "editor/COstrelEditor.h"
 #include "editor/EditorLayout.h"
 #include "gui/CFrame.h"
 #include "vst2/COstrelSynth.h"
+#include "vst2/EffectEditorLink.h"
 
 namespace {
 

@@ -40,8 +40,8 @@ std::unique_ptr<COstrelSynth> makeSynth() {
 
 void reportPerSample(benchmark::State& state, int64_t samples) {
     state.SetItemsProcessed(samples);
-    state.counters["ns_per_sample"] = benchmark::Counter((double)samples * 1e-9,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_sample"] =
+        benchmark::Counter((double)samples * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["x_realtime"] = benchmark::Counter((double)samples / kRate, benchmark::Counter::kIsRate);
 }
 
@@ -83,8 +83,7 @@ void BM_RenderAutomatedEveryBlock(benchmark::State& state) {
     for (auto _ : state) {
         // Every parameter moves a little once per block, as a host's automation lane would.
         phase = phase + 0.001f > 1.0f ? 0.0f : phase + 0.001f;
-        for (int index = 1; index < 94; ++index)
-            s->setParameter(index, index == 5 || index == 11 ? 0.0f : phase);
+        for (int index = 1; index < 94; ++index) s->setParameter(index, index == 5 || index == 11 ? 0.0f : phase);
         s->processReplacing(nullptr, outs, kBlock);
         benchmark::DoNotOptimize(left.data());
         samples += kBlock;
@@ -133,8 +132,7 @@ void BM_RenderHeaviestSound(benchmark::State& state) {
     int64_t samples = 0;
     int n = 0;
     for (auto _ : state) {
-        if (n++ % 40 == 0)
-            sendMidi(*s, 0x90, (uint8_t)(48 + (n / 40) % 12), 100);
+        if (n++ % 40 == 0) sendMidi(*s, 0x90, (uint8_t)(48 + (n / 40) % 12), 100);
         s->processReplacing(nullptr, outs, kBlock);
         benchmark::DoNotOptimize(left.data());
         samples += kBlock;

@@ -20,8 +20,7 @@ thread_local bool counting = false;
 thread_local long allocations = 0;
 
 void note() {
-    if (counting)
-        ++allocations;
+    if (counting) ++allocations;
 }
 }  // namespace
 
@@ -41,8 +40,7 @@ extern "C" void free(void* p) { __libc_free(p); }
 
 void* operator new(size_t n) {
     note();
-    if (void* p = __libc_malloc(n ? n : 1))
-        return p;
+    if (void* p = __libc_malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](size_t n) { return operator new(n); }
@@ -75,8 +73,7 @@ std::vector<uint8_t> eventBlock(const std::vector<VstMidiEvent>& events, std::ve
     std::vector<uint8_t> block(sizeof(VstEvents) + sizeof(VstEvent*) * events.size());
     auto* list = reinterpret_cast<VstEvents*>(block.data());
     list->numEvents = (VstInt32)events.size();
-    for (size_t n = 0; n < events.size(); ++n)
-        list->events[n] = reinterpret_cast<VstEvent*>(&storage[n]);
+    for (size_t n = 0; n < events.size(); ++n) list->events[n] = reinterpret_cast<VstEvent*>(&storage[n]);
     return block;
 }
 
@@ -125,8 +122,7 @@ TEST(Allocation, NothingOnTheAudioPathAfterConstruction) {
         }
         f.synth->setParameter(0, 0.0f);
         f.synth->setProgram(round % 128);
-        if (round % 5 == 0)
-            f.synth->setChunk(bank.data(), bankSize, false);
+        if (round % 5 == 0) f.synth->setChunk(bank.data(), bankSize, false);
         f.synth->processReplacing(nullptr, outs, 512);
         f.synth->process(nullptr, outs, 64);
         f.synth->processReplacing(nullptr, outs, 1);

@@ -35,13 +35,10 @@ std::multimap<int, ManualRow> parameterRows() {
     std::multimap<int, ManualRow> rows;
     std::string line;
     while (std::getline(file, line)) {
-        if (line.rfind("| ", 0) != 0)
-            continue;
+        if (line.rfind("| ", 0) != 0) continue;
         const auto c = cells(line);
-        if (c.size() < 7 || c[0].empty() || c[0].find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        if (c[1].size() < 2 || c[1].front() != '"' || c[1].back() != '"')
-            continue;
+        if (c.size() < 7 || c[0].empty() || c[0].find_first_not_of("0123456789") != std::string::npos) continue;
+        if (c[1].size() < 2 || c[1].front() != '"' || c[1].back() != '"') continue;
         rows.insert({std::stoi(c[0]), {c[1].substr(1, c[1].size() - 2), c[4], c[5]}});
     }
     return rows;

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "vst2/EffectEditorLink.h"
 #include "editor/COstrelEditor.h"
 #include "editor/EditorLayout.h"
 #include "gui/CFrame.h"
 #include "tests/editor/FakePlugin.h"
+#include "vst2/EffectEditorLink.h"
 
 namespace ostrel::test {
 

@@ -5,12 +5,12 @@
 
 #include <set>
 
-#include "vst2/EffectEditorLink.h"
 #include "editor/CLabel.h"
 #include "gui/CAnimKnob.h"
 #include "gui/COnOffButton.h"
 #include "params/ParamIndex.h"
 #include "tests/editor/EditorFixture.h"
+#include "vst2/EffectEditorLink.h"
 
 namespace ostrel::test {
 namespace {

@@ -7,15 +7,15 @@
 #include <cstring>
 #include <string>
 
-#include "vst2/EffectEditorLink.h"
 #include "editor/CLabel.h"
 #include "editor/COstrelEditor.h"
 #include "editor/EditorLayout.h"
 #include "gui/CAnimKnob.h"
 #include "gui/CFrame.h"
-#include "vst2/COstrelSynth.h"
 #include "instrument/FactoryBank.h"
 #include "tests/editor/FakePlugin.h"
+#include "vst2/COstrelSynth.h"
+#include "vst2/EffectEditorLink.h"
 #include "vst2/abi/aeffeditor.h"
 
 namespace ostrel::test {

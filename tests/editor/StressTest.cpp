@@ -9,15 +9,15 @@
 #include <cstdio>
 #include <thread>
 
-#include "vst2/EffectEditorLink.h"
 #include "editor/CLabel.h"
 #include "editor/COstrelEditor.h"
 #include "gui/CAnimKnob.h"
 #include "gui/CFrame.h"
 #include "gui/COnOffButton.h"
 #include "params/ParamIndex.h"
-#include "vst2/COstrelSynth.h"
 #include "tests/editor/FakePlugin.h"
+#include "vst2/COstrelSynth.h"
+#include "vst2/EffectEditorLink.h"
 
 namespace ostrel::test {
 namespace {

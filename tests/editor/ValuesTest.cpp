@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "vst2/EffectEditorLink.h"
 #include "editor/CLabel.h"
 #include "gui/CAnimKnob.h"
 #include "gui/COnOffButton.h"
 #include "tests/editor/EditorFixture.h"
+#include "vst2/EffectEditorLink.h"
 
 namespace ostrel::test {
 namespace {

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <thread>
 
-#include "vst2/EffectEditorLink.h"
 #include "editor/COstrelEditor.h"
 #include "gui/CAnimKnob.h"
 #include "gui/CFrame.h"
 #include "gui/COnOffButton.h"
 #include "tests/editor/FakePlugin.h"
 #include "tests/editor/X11TestHost.h"
+#include "vst2/EffectEditorLink.h"
 
 // Last: Xlib defines macros (None, Bool) that clash with gtest.
 #include <X11/Xutil.h>

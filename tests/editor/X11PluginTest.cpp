@@ -9,12 +9,12 @@
 #include <mutex>
 #include <thread>
 
-#include "vst2/EffectEditorLink.h"
 #include "editor/COstrelEditor.h"
 #include "gui/CFrame.h"
-#include "vst2/COstrelSynth.h"
 #include "tests/editor/FakePlugin.h"
 #include "tests/editor/X11TestHost.h"
+#include "vst2/COstrelSynth.h"
+#include "vst2/EffectEditorLink.h"
 
 namespace ostrel::test {
 namespace {

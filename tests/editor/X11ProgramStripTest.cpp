@@ -16,9 +16,9 @@
 #include "editor/COstrelEditor.h"
 #include "editor/EditorLayout.h"
 #include "gui/CFrame.h"
-#include "vst2/COstrelSynth.h"
 #include "instrument/FactoryBank.h"
 #include "tests/editor/X11TestHost.h"
+#include "vst2/COstrelSynth.h"
 
 namespace ostrel::test {
 namespace {

@@ -14,11 +14,11 @@
 #include <cstdio>
 #include <thread>
 
-#include "vst2/EffectEditorLink.h"
 #include "editor/COstrelEditor.h"
 #include "gui/CFrame.h"
 #include "tests/editor/FakePlugin.h"
 #include "tests/editor/X11TestHost.h"
+#include "vst2/EffectEditorLink.h"
 
 // Last: Xlib defines macros (None, Bool) that clash with gtest.
 #include <X11/Xatom.h>

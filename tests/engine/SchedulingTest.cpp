@@ -203,9 +203,8 @@ TEST_P(LateEventRender, SameAsOneDueAtTheBlockLength) {
 
 INSTANTIATE_TEST_SUITE_P(Blocks, LateEventRender,
                          ::testing::Values(LateRenderCase{512, 513}, LateRenderCase{512, 1000000000},
-                                           LateRenderCase{512, INT_MAX}, LateRenderCase{1, 2},
-                                           LateRenderCase{63, 64}, LateRenderCase{65, 1000},
-                                           LateRenderCase{4096, INT_MAX}),
+                                           LateRenderCase{512, INT_MAX}, LateRenderCase{1, 2}, LateRenderCase{63, 64},
+                                           LateRenderCase{65, 1000}, LateRenderCase{4096, INT_MAX}),
                          [](const auto& info) {
                              return "Block" + std::to_string(info.param.block) + "Offset" +
                                     std::to_string(info.param.offset);
@@ -235,8 +234,9 @@ TEST_P(LateEventAcrossSuspend, NextNoteSoundsAtOnce) {
     for (float x : out) ASSERT_NE(x, 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Suspend, LateEventAcrossSuspend, ::testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "BeforeRendering" : "AfterRendering"); });
+INSTANTIATE_TEST_SUITE_P(Suspend, LateEventAcrossSuspend, ::testing::Values(false, true), [](const auto& info) {
+    return std::string(info.param ? "BeforeRendering" : "AfterRendering");
+});
 
 struct ChannelCase {
     int channel;

@@ -4,8 +4,8 @@
 // group; every program must sound, stay within full scale and be finite, also
 // over the whole keyboard range at full velocity; no two may sound nearly
 // alike; each group's name must match what can be measured of its character.
-#include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +24,7 @@ constexpr float kRate = 44100.0f;
 constexpr int kBlock = 512;
 
 VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    if (opcode == audioMasterVersion)
-        return 2400;
+    if (opcode == audioMasterVersion) return 2400;
     return 0;
 }
 
@@ -40,11 +39,9 @@ uint32_t bigEndian(const std::vector<uint8_t>& b, size_t at) {
 
 // The opaque bank chunk inside an .fxb file.
 std::vector<uint8_t> bankChunk(const std::vector<uint8_t>& file) {
-    if (file.size() < 160 || std::memcmp(file.data() + 8, "FBCh", 4) != 0)
-        return {};
+    if (file.size() < 160 || std::memcmp(file.data() + 8, "FBCh", 4) != 0) return {};
     const uint32_t size = bigEndian(file, 156);
-    if (file.size() < 160 + (size_t)size)
-        return {};
+    if (file.size() < 160 + (size_t)size) return {};
     return std::vector<uint8_t>(file.begin() + 160, file.begin() + 160 + size);
 }
 
@@ -74,16 +71,13 @@ constexpr double kTail = 1.0;
 class Plugin {
 public:
     explicit Plugin(const char* path) : library(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
-        if (!library)
-            return;
+        if (!library) return;
         auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"));
         effect = entry ? entry(host) : nullptr;
     }
     ~Plugin() {
-        if (effect)
-            call(effClose);
-        if (library)
-            dlclose(library);
+        if (effect) call(effClose);
+        if (library) dlclose(library);
     }
     VstIntPtr call(VstInt32 op, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f) {
         return effect->dispatcher(effect, op, index, value, ptr, opt);
@@ -145,16 +139,13 @@ std::vector<double> bandEnergies(const std::vector<float>& stereo, double* below
     double low = 0.0, all = 0.0;
     std::vector<std::complex<double>> x(kFrame);
     for (size_t start = 0; start + 2 * kFrame <= stereo.size(); start += 2 * kFrame) {
-        for (int i = 0; i < kFrame; ++i)
-            x[i] = stereo[start + 2 * i] * (0.5 - 0.5 * std::cos(2 * M_PI * i / kFrame));
+        for (int i = 0; i < kFrame; ++i) x[i] = stereo[start + 2 * i] * (0.5 - 0.5 * std::cos(2 * M_PI * i / kFrame));
         // In-place radix-2 FFT.
         for (int i = 1, j = 0; i < kFrame; ++i) {
             int bit = kFrame >> 1;
-            for (; j & bit; bit >>= 1)
-                j ^= bit;
+            for (; j & bit; bit >>= 1) j ^= bit;
             j ^= bit;
-            if (i < j)
-                std::swap(x[i], x[j]);
+            if (i < j) std::swap(x[i], x[j]);
         }
         for (int len = 2; len <= kFrame; len <<= 1) {
             const std::complex<double> w = std::polar(1.0, -2 * M_PI / len);
@@ -171,19 +162,14 @@ std::vector<double> bandEnergies(const std::vector<float>& stereo, double* below
             const double hz = k * kRate / kFrame;
             const double e = std::norm(x[k]);
             all += e;
-            if (hz < 300.0)
-                low += e;
-            if (hz >= 20.0 && hz < 20000.0)
-                bands[(size_t)(48.0 * std::log(hz / 20.0) / std::log(1000.0))] += e;
+            if (hz < 300.0) low += e;
+            if (hz >= 20.0 && hz < 20000.0) bands[(size_t)(48.0 * std::log(hz / 20.0) / std::log(1000.0))] += e;
         }
     }
-    if (below300)
-        *below300 = all > 0 ? low / all : 0.0;
+    if (below300) *below300 = all > 0 ? low / all : 0.0;
     double sum = 0.0;
-    for (double b : bands)
-        sum += b;
-    for (double& b : bands)
-        b = sum > 0 ? std::sqrt(b / sum) : 0.0;
+    for (double b : bands) sum += b;
+    for (double& b : bands) b = sum > 0 ? std::sqrt(b / sum) : 0.0;
     return bands;
 }
 
@@ -213,14 +199,12 @@ const std::vector<uint8_t>& factoryChunk() {
 // A fresh instance, running at the test rate, with the factory bank restored
 // and one program selected, as a host sets it up.
 bool loadProgram(Plugin& p, int program) {
-    if (!p.effect || factoryChunk().empty())
-        return false;
+    if (!p.effect || factoryChunk().empty()) return false;
     p.call(effSetSampleRate, 0, 0, nullptr, kRate);
     p.call(effSetBlockSize, 0, kBlock);
     p.call(effMainsChanged, 0, 1);
     std::vector<uint8_t> copy = factoryChunk();
-    if (p.call(effSetChunk, 0, (VstIntPtr)copy.size(), copy.data()) != (VstIntPtr)copy.size())
-        return false;
+    if (p.call(effSetChunk, 0, (VstIntPtr)copy.size(), copy.data()) != (VstIntPtr)copy.size()) return false;
     p.call(effSetProgram, 0, program);
     return true;
 }
@@ -237,11 +221,9 @@ std::vector<Rendered> renderFactoryBank() {
     std::vector<Rendered> out;
     for (int program = 0; program < 128; ++program) {
         Plugin p(OSTREL_PLUGIN);
-        if (!loadProgram(p, program))
-            return out;
+        if (!loadProgram(p, program)) return out;
         const std::string name = programName(p);
-        if (isInitialProgram(name))
-            continue;
+        if (isInitialProgram(name)) continue;
         char arp[16] = {};
         p.call(effGetParamDisplay, 11, 0, arp);
         Rendered r{program, name, render(p), {}, 0.0, arp};
@@ -283,22 +265,17 @@ std::vector<std::string> namesInTheManual() {
     std::ifstream file(OSTREL_MANUAL);
     std::vector<std::string> names;
     for (std::string line; std::getline(file, line);) {
-        if (line.rfind("| \"", 0) != 0)
-            continue;
+        if (line.rfind("| \"", 0) != 0) continue;
         std::vector<std::string> cells;
         std::stringstream row(line.substr(1));
-        for (std::string cell; std::getline(row, cell, '|');)
-            cells.push_back(trimmed(cell));
-        if (cells.size() != 4 || cells[0].size() != 4)
-            continue;
+        for (std::string cell; std::getline(row, cell, '|');) cells.push_back(trimmed(cell));
+        if (cells.size() != 4 || cells[0].size() != 4) continue;
         const size_t at = cells[2].find(dash);
-        if (at == std::string::npos || std::stoi(cells[2]) != (int)names.size())
-            return {};
+        if (at == std::string::npos || std::stoi(cells[2]) != (int)names.size()) return {};
         std::stringstream list(cells[3]);
         for (std::string name; std::getline(list, name, ',');)
             names.push_back(cells[0].substr(1, 2) + " " + trimmed(name));
-        if ((int)names.size() - 1 != std::stoi(cells[2].substr(at + dash.size())))
-            return {};
+        if ((int)names.size() - 1 != std::stoi(cells[2].substr(at + dash.size()))) return {};
     }
     return names;
 }
@@ -332,8 +309,7 @@ TEST(FactoryBank, NoTwoProgramsSoundNearlyAlike) {
     for (size_t a = 0; a < bank.size(); ++a)
         for (size_t b = a + 1; b < bank.size(); ++b) {
             double dot = 0.0;
-            for (size_t k = 0; k < bank[a].spectrum.size(); ++k)
-                dot += bank[a].spectrum[k] * bank[b].spectrum[k];
+            for (size_t k = 0; k < bank[a].spectrum.size(); ++k) dot += bank[a].spectrum[k] * bank[b].spectrum[k];
             EXPECT_LT(dot, 0.995) << bank[a].name << " and " << bank[b].name << " have nearly the same spectrum";
         }
 }
@@ -346,8 +322,7 @@ TEST(FactoryBank, GroupsHaveTheirCharacter) {
         for (double t = kHeldStart; t < kHeldStart + kHeldLength - 0.05; t += 0.05) {
             const double level = rms(r.audio, t, t + 0.05);
             loudest = std::max(loudest, level);
-            if (t >= kHeldStart + 0.5)
-                quietest = std::min(quietest, level);
+            if (t >= kHeldStart + 0.5) quietest = std::min(quietest, level);
         }
         const double late = rms(r.audio, kHeldStart + kHeldLength - 0.5, kHeldStart + kHeldLength);
         if (group == "BS ") {
@@ -389,8 +364,7 @@ std::vector<Note> keyboardAtFullVelocity(double* seconds) {
         }
         offset += kHeldStart + kHeldLength + 0.5;
     }
-    for (int key = 24; key <= 96; ++key, offset += 0.15)
-        notes.push_back({offset, 0.12, (uint8_t)key});
+    for (int key = 24; key <= 96; ++key, offset += 0.15) notes.push_back({offset, 0.12, (uint8_t)key});
     *seconds = offset + kTail;
     return notes;
 }

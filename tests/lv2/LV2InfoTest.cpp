@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "instrument/InitialBank.h"
 #include "lv2/BundleFacts.h"
 #include "params/ParamDescriptor.h"
 #include "params/PortValue.h"
-#include "instrument/InitialBank.h"
 #include "tools/lv2gen/PortSymbols.h"
 
 namespace ostrel::lv2 {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "lv2/BundleFacts.h"
-#include "params/PortValue.h"
 #include "instrument/FactoryBank.h"
 #include "instrument/InitialBank.h"
+#include "lv2/BundleFacts.h"
+#include "params/PortValue.h"
 #include "tools/lv2gen/BundleWriter.h"
 #include "tools/lv2gen/PortSymbols.h"
 #include "tools/lv2gen/Turtle.h"

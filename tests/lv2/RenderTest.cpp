@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "instrument/FactoryBank.h"
 #include "lv2/BundleFacts.h"
 #include "params/ParamMapping.h"
 #include "params/PortValue.h"
-#include "instrument/FactoryBank.h"
 #include "tests/tools/ToolRun.h"
 #include "tools/common/WavFile.h"
 #include "tools/lv2gen/BundleWriter.h"

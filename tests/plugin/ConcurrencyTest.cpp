@@ -27,11 +27,9 @@ TEST(Concurrency, AutomationReadersAndRenderingRunTogether) {
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
         int round = 0;
         while (!done.load()) {
-            for (int index = 1; index < 94; ++index)
-                synth.setParameter(index, unit(random));
+            for (int index = 1; index < 94; ++index) synth.setParameter(index, unit(random));
             synth.setParameter(0, 0.0f);
-            if (++round % 7 == 0)
-                synth.setProgram(round % 128);
+            if (++round % 7 == 0) synth.setProgram(round % 128);
         }
     });
     std::thread readers([&] {
@@ -53,11 +51,13 @@ TEST(Concurrency, AutomationReadersAndRenderingRunTogether) {
     float* outs[2] = {left.data(), right.data()};
     for (int block = 0; block < kBlocks; ++block) {
         const uint8_t note = (uint8_t)(36 + block % 48);
-        f.send({{0x90, note, 100, 0}, {0xB0, 75, (uint8_t)(block % 128), 17}, {0xB0, 1, 64, 40},
-                {0x80, note, 0, 200}, {0xC0, (uint8_t)(block % 5), 0, 220}});
+        f.send({{0x90, note, 100, 0},
+                {0xB0, 75, (uint8_t)(block % 128), 17},
+                {0xB0, 1, 64, 40},
+                {0x80, note, 0, 200},
+                {0xC0, (uint8_t)(block % 5), 0, 220}});
         synth.processReplacing(nullptr, outs, kBlockSize);
-        for (int i = 0; i < kBlockSize; ++i)
-            ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i]));
+        for (int i = 0; i < kBlockSize; ++i) ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i]));
     }
     done.store(true);
     automation.join();
@@ -78,12 +78,10 @@ TEST(Concurrency, SavingWhileAutomatingAndRendering) {
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
         int round = 0;
         while (!done.load()) {
-            for (int index = 0; index < 94; ++index)
-                synth.setParameter(index, unit(random));
+            for (int index = 0; index < 94; ++index) synth.setParameter(index, unit(random));
             char name[] = "Automated";
             synth.setProgramName(name);
-            if (++round % 5 == 0)
-                synth.setProgram(round % 128);
+            if (++round % 5 == 0) synth.setProgram(round % 128);
         }
     });
     std::thread saver([&] {
@@ -95,8 +93,7 @@ TEST(Concurrency, SavingWhileAutomatingAndRendering) {
                 const VstInt32 size = synth.getChunk(&data, isPreset);
                 const auto* bytes = static_cast<const uint8_t*>(data);
                 copy.assign(bytes, bytes + size);
-                for (uint8_t b : copy)
-                    sum += b;
+                for (uint8_t b : copy) sum += b;
             }
             saves.fetch_add(1);
         }
@@ -106,11 +103,11 @@ TEST(Concurrency, SavingWhileAutomatingAndRendering) {
     std::vector<float> left(kBlockSize), right(kBlockSize);
     float* outs[2] = {left.data(), right.data()};
     for (int block = 0; block < kBlocks || (saves.load() < 3 && block < 1000000); ++block) {
-        f.send({{0x90, (uint8_t)(40 + block % 24), 100, 0}, {0xB0, 1, (uint8_t)(block % 128), 30},
+        f.send({{0x90, (uint8_t)(40 + block % 24), 100, 0},
+                {0xB0, 1, (uint8_t)(block % 128), 30},
                 {0x80, (uint8_t)(40 + block % 24), 0, 180}});
         synth.processReplacing(nullptr, outs, kBlockSize);
-        for (int i = 0; i < kBlockSize; ++i)
-            ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i]));
+        for (int i = 0; i < kBlockSize; ++i) ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i]));
     }
     done.store(true);
     automation.join();
@@ -141,8 +138,7 @@ TEST(Concurrency, ChunkRestoresWhileRendering) {
     for (int block = 0; block < kBlocks / 2 || (restores.load() < 3 && block < 1000000); ++block) {
         f.send({{0x90, 60, 100, 0}, {0x80, 60, 0, 100}});
         f.synth->processReplacing(nullptr, outs, kBlockSize);
-        for (float s : left)
-            ASSERT_TRUE(std::isfinite(s));
+        for (float s : left) ASSERT_TRUE(std::isfinite(s));
     }
     done.store(true);
     restorer.join();

@@ -22,8 +22,7 @@ constexpr float kTypeBw24 = 7.0f / 8.0f;
 
 float peakOf(const std::vector<float>& v, size_t from = 0, size_t to = SIZE_MAX) {
     float peak = 0.0f;
-    for (size_t i = from; i < std::min(to, v.size()); ++i)
-        peak = std::fmax(peak, std::fabs(v[i]));
+    for (size_t i = from; i < std::min(to, v.size()); ++i) peak = std::fmax(peak, std::fabs(v[i]));
     return peak;
 }
 
@@ -31,7 +30,7 @@ TEST(FilterControl, CoefficientsChangeOnlyEvery129thSample) {
     PluginFixture f;
     f.set(5, kTypeMoog);
     // An LFO on the cutoff moves the control value every sample.
-    f.set(61, 0.5f);         // slot 1 source 5 "LFO 1"
+    f.set(61, 0.5f);          // slot 1 source 5 "LFO 1"
     f.set(62, 2.0f / 17.0f);  // destination 2 "Cutoff"
     f.set(63, 1.0f);
     f.set(64, 0.5f);
@@ -44,8 +43,7 @@ TEST(FilterControl, CoefficientsChangeOnlyEvery129thSample) {
     float last = moog.p;
     for (int i = 0; i < 129 * 6; ++i) {
         f.render(1);
-        if (moog.p != last)
-            changes.push_back(i);
+        if (moog.p != last) changes.push_back(i);
         last = moog.p;
     }
     ASSERT_GE(changes.size(), 4u);
@@ -112,8 +110,7 @@ TEST(FilterControl, Bw24dbCutoffDropStaysWithinItsResonantGain) {
     f.send({{0xB0, 75, 0, 0}});
     const auto drop = f.render(200);
     // Then the input stops and only the filter's own ringing is left.
-    for (int volume : {17, 24, 31})
-        f.set(volume, 0.0f);
+    for (int volume : {17, 24, 31}) f.set(volume, 0.0f);
     const auto ring = f.render(88200 * 2);
     EXPECT_LT(peakOf(drop), 500.0f);
     EXPECT_LT(peakOf(ring), 500.0f);
@@ -123,8 +120,7 @@ TEST(FilterControl, Bw24dbCutoffDropStaysWithinItsResonantGain) {
     const size_t before = tail - 22050;
     EXPECT_LT(peakOf(ring, before, before + 4410), 8.0f);
     EXPECT_LT(peakOf(ring, tail), 0.7f * peakOf(ring, before, before + 4410)) << "the ringing decays";
-    for (float s : ring)
-        ASSERT_TRUE(std::isfinite(s));
+    for (float s : ring) ASSERT_TRUE(std::isfinite(s));
 }
 
 class DirtyAtLowRates : public ::testing::TestWithParam<float> {};
@@ -138,8 +134,7 @@ TEST_P(DirtyAtLowRates, FullResonanceAtTheTopStaysFinite) {
     f.set(7, 1.0f);
     f.send({{0x90, 57, 127, 0}});
     const auto out = f.render((int)GetParam() * 2);
-    for (float s : out)
-        ASSERT_TRUE(std::isfinite(s));
+    for (float s : out) ASSERT_TRUE(std::isfinite(s));
     EXPECT_LT(peakOf(out), 100.0f);
     EXPECT_LE(f.synth->engine().filters->model<DirtyFilter>().f, 40000.0f / 44100.0f);
 }
@@ -152,10 +147,8 @@ TEST(FilterControl, AReleasedNoteFallsToExactZeroWithoutSubnormals) {
     f.set(8, 1.0f);
     f.send({{0x90, 60, 100, 0}, {0x80, 60, 0, 2000}});
     const auto out = f.render(44100 * 3);
-    for (float s : out)
-        ASSERT_TRUE(s == 0.0f || std::fabs(s) >= 1.17549435e-38f) << "subnormal sample";
-    for (size_t i = out.size() - 1000; i < out.size(); ++i)
-        ASSERT_EQ(out[i], 0.0f);
+    for (float s : out) ASSERT_TRUE(s == 0.0f || std::fabs(s) >= 1.17549435e-38f) << "subnormal sample";
+    for (size_t i = out.size() - 1000; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f);
 }
 
 }  // namespace

@@ -15,8 +15,7 @@ double measureFrequency(const std::vector<float>& v, float rate, size_t from) {
     for (size_t i = from + 1; i < v.size(); ++i)
         if (v[i - 1] < 0.0f && v[i] >= 0.0f)
             crossings.push_back((double)(i - 1) + (double)(-v[i - 1]) / (double)(v[i] - v[i - 1]));
-    if (crossings.size() < 2)
-        return 0.0;
+    if (crossings.size() < 2) return 0.0;
     return rate * (double)(crossings.size() - 1) / (crossings.back() - crossings.front());
 }
 
@@ -94,13 +93,11 @@ TEST(Lifecycle, ResumeDuringANoteSilencesItUntilTheNextNoteOn) {
     f.synth->resume();
     EXPECT_EQ(f.synth->engine().currentNote, 60);
     const auto silent = f.render(1000);
-    for (float s : silent)
-        ASSERT_EQ(s, 0.0f);
+    for (float s : silent) ASSERT_EQ(s, 0.0f);
     f.send({{0x90, 62, 100, 0}});
     const auto again = f.render(1000);
     float peak = 0.0f;
-    for (float s : again)
-        peak = std::fmax(peak, std::fabs(s));
+    for (float s : again) peak = std::fmax(peak, std::fabs(s));
     EXPECT_GT(peak, 0.05f);
 }
 
@@ -138,12 +135,10 @@ TEST(Lifecycle, ZeroFramesAndMissingBuffersDoNothing) {
 
 TEST(Lifecycle, ImpossibleSampleRatesKeepTheOldRate) {
     PluginFixture f;
-    for (float rate : {0.0f, -44100.0f, NAN, INFINITY, 1.0e-30f, 1.0f, 999.0f, 1.0e6f})
-        f.synth->setSampleRate(rate);
+    for (float rate : {0.0f, -44100.0f, NAN, INFINITY, 1.0e-30f, 1.0f, 999.0f, 1.0e6f}) f.synth->setSampleRate(rate);
     EXPECT_EQ(f.synth->engine().ctx.sampleRate, 44100.0f);
     f.send({{0x90, 60, 100, 0}});
-    for (float s : f.render(1024))
-        ASSERT_TRUE(std::isfinite(s));
+    for (float s : f.render(1024)) ASSERT_TRUE(std::isfinite(s));
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ double magnitudeAt(const std::vector<float>& v, size_t from, double hz) {
 TEST(ModulationAudio, LfoOnPitchGivesVibratoOfTheSetRateAndDepth) {
     PluginFixture f;
     sineVoice(f);
-    f.set(49, 0.1f);  // LFO 1 at 5 Hz
-    f.set(50, 0.6f);  // sine
+    f.set(49, 0.1f);            // LFO 1 at 5 Hz
+    f.set(50, 0.6f);            // sine
     route(f, 1, 5, 4, 1, 100);  // +-100 cents
     f.send({{0x90, 69, 100, 0}});
     const auto out = f.render((int)kRate * 2);
@@ -67,8 +67,7 @@ TEST(ModulationAudio, LfoOnPitchGivesVibratoOfTheSetRateAndDepth) {
     EXPECT_NEAR(lo, 440.0 * std::pow(2.0, -100.0 / 1200.0), 3.0);
     // Vibrato cycles: upward passes of the instantaneous frequency through 440 Hz.
     int cycles = 0;
-    for (size_t n = 1; n < freq.size(); ++n)
-        cycles += freq[n - 1] < 440.0 && freq[n] >= 440.0;
+    for (size_t n = 1; n < freq.size(); ++n) cycles += freq[n - 1] < 440.0 && freq[n] >= 440.0;
     const double seconds = (t.back() - t.front()) / kRate;
     EXPECT_NEAR(cycles / seconds, 5.0, 0.6);
 }
@@ -78,16 +77,15 @@ TEST(ModulationAudio, LfoOnOscillatorVolumeGivesTremolo) {
     sineVoice(f);
     f.set(49, 0.08f);  // 4 Hz
     f.set(50, 0.6f);
-    f.set(17, 0.1f);             // oscillator 1 volume 0.5, below the mixer's clip
-    route(f, 1, 5, 5, -50, 5);   // -+ 0.25
+    f.set(17, 0.1f);            // oscillator 1 volume 0.5, below the mixer's clip
+    route(f, 1, 5, 5, -50, 5);  // -+ 0.25
     f.send({{0x90, 69, 127, 0}});
     const auto out = f.render((int)kRate * 2);
     // Peak of each 10 ms window after the attack and decay have settled.
     std::vector<float> level;
     for (size_t w = 22050; w + 441 <= out.size(); w += 441) {
         float peak = 0.0f;
-        for (size_t i = w; i < w + 441; ++i)
-            peak = std::fmax(peak, std::fabs(out[i]));
+        for (size_t i = w; i < w + 441; ++i) peak = std::fmax(peak, std::fabs(out[i]));
         level.push_back(peak);
     }
     const float hi = *std::max_element(level.begin(), level.end());
@@ -136,8 +134,7 @@ TEST_P(EveryDestination, HasAnAudibleEffect) {
     const auto a = plain.render(22050);
     const auto b = modulated.render(22050);
     double difference = 0.0;
-    for (size_t i = 0; i < a.size(); ++i)
-        difference = std::max(difference, (double)std::fabs(a[i] - b[i]));
+    for (size_t i = 0; i < a.size(); ++i) difference = std::max(difference, (double)std::fabs(a[i] - b[i]));
     EXPECT_GT(difference, 1e-3) << "destination " << destination;
 }
 
@@ -146,13 +143,11 @@ INSTANTIATE_TEST_SUITE_P(Destinations, EveryDestination, ::testing::Range(0, 17)
 // At 8 kHz four slots drive LFO 1 to about 40 kHz, far past the sample rate.
 TEST(ModulationAudio, LfoRateFarPastTheSampleRateStaysBounded) {
     PluginFixture f(8000.0f);
-    for (int slot = 1; slot <= 4; ++slot)
-        route(f, slot, 1, 14, 100, 100);
+    for (int slot = 1; slot <= 4; ++slot) route(f, slot, 1, 14, 100, 100);
     route(f, 5, 5, 4, 12, 100);
     f.send({{0x90, 60, 127, 0}});
     const auto out = f.render(16000);
-    for (float s : out)
-        ASSERT_TRUE(std::isfinite(s));
+    for (float s : out) ASSERT_TRUE(std::isfinite(s));
     const Lfo& lfo = *f.synth->engine().lfo[0];
     EXPECT_GT(lfo.rate, 8000.0f);
     EXPECT_LT(lfo.increment, Lfo::kCycle);

@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
-#include "filters/FilterBank.h"
 #include "filters/Ch12dbFilter.h"
+#include "filters/FilterBank.h"
 #include "tests/plugin/PluginFixture.h"
 
 namespace ostrel::test {
@@ -74,10 +74,10 @@ TEST_P(FilterModeAcceptance, StoresTheModeTheSelectedTypeAccepts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FilterModeAcceptance,
-                         ::testing::Values(ModeCase{0.25f, 2, 1.0f, 0.0f},   // "Moog": low-pass only
-                                           ModeCase{0.5f, 4, 1.0f, 0.75f},   // "Ch12db": notch
-                                           ModeCase{0.125f, 1, 0.5f, 0.5f},  // "Dirty": high
-                                           ModeCase{0.75f, 6, 0.25f, 0.25f}, // "8580": band
+                         ::testing::Values(ModeCase{0.25f, 2, 1.0f, 0.0f},    // "Moog": low-pass only
+                                           ModeCase{0.5f, 4, 1.0f, 0.75f},    // "Ch12db": notch
+                                           ModeCase{0.125f, 1, 0.5f, 0.5f},   // "Dirty": high
+                                           ModeCase{0.75f, 6, 0.25f, 0.25f},  // "8580": band
                                            ModeCase{0.875f, 7, 1.0f, 0.0f}));
 
 TEST(ParameterPath, ModeFollowsTypeChangesAndSurvivesTypesWithoutModes) {
@@ -146,8 +146,7 @@ TEST(ParameterPath, ValuesOutsideZeroToOneAreHeldAndRenderFinite) {
                          -std::numeric_limits<float>::infinity()};
     for (float value : odd) {
         PluginFixture f;
-        for (int index = 0; index < 94; ++index)
-            f.set(index, value);
+        for (int index = 0; index < 94; ++index) f.set(index, value);
         f.set(0, 0.0f);
         for (int index = 0; index < 94; ++index) {
             const float v = f.synth->getParameter(index);
@@ -155,8 +154,7 @@ TEST(ParameterPath, ValuesOutsideZeroToOneAreHeldAndRenderFinite) {
         }
         f.send({{0x90, 60, 100, 0}, {0xB0, 1, 127, 100}, {0x80, 60, 0, 3000}});
         const auto out = f.render(8192);
-        for (float s : out)
-            ASSERT_TRUE(std::isfinite(s)) << "host value " << value;
+        for (float s : out) ASSERT_TRUE(std::isfinite(s)) << "host value " << value;
     }
 }
 
@@ -175,8 +173,7 @@ TEST(ParameterPath, ControllersArriveAsAutomation) {
     f.render(4);
     std::vector<std::pair<int, float>> automated;
     for (const HostCall& c : RecordingHost::calls())
-        if (c.opcode == audioMasterAutomate)
-            automated.push_back({c.index, c.opt});
+        if (c.opcode == audioMasterAutomate) automated.push_back({c.index, c.opt});
     ASSERT_EQ(automated.size(), 3u);
     EXPECT_EQ(automated[0], std::make_pair(1, 1.0f));
     EXPECT_EQ(automated[1], std::make_pair(7, 0.0f));

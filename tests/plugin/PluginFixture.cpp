@@ -34,8 +34,7 @@ void PluginFixture::send(const std::vector<Midi>& events) {
     std::vector<char> block(sizeof(VstEvents) + sizeof(VstEvent*) * events.size());
     auto* list = reinterpret_cast<VstEvents*>(block.data());
     list->numEvents = (VstInt32)events.size();
-    for (size_t n = 0; n < events.size(); ++n)
-        list->events[n] = pointers[n];
+    for (size_t n = 0; n < events.size(); ++n) list->events[n] = pointers[n];
     synth->processEvents(list);
 }
 
@@ -43,8 +42,7 @@ std::vector<float> PluginFixture::render(int frames, std::vector<float>* right) 
     std::vector<float> left(frames), other(frames);
     float* outs[2] = {left.data(), other.data()};
     synth->processReplacing(nullptr, outs, frames);
-    if (right)
-        *right = other;
+    if (right) *right = other;
     return left;
 }
 

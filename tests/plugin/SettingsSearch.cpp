@@ -9,8 +9,8 @@
 
 #include "engine/Envelope.h"
 #include "params/ParamIndex.h"
-#include "vst2/COstrelSynth.h"
 #include "params/SynthProgram.h"
+#include "vst2/COstrelSynth.h"
 
 namespace ostrel::test {
 

@@ -8,9 +8,9 @@
 #include <iterator>
 #include <random>
 
+#include "instrument/BankChunk.h"
 #include "params/ParamFields.h"
 #include "params/ParamMapping.h"
-#include "instrument/BankChunk.h"
 #include "tests/programs/SynthHarness.h"
 #include "tools/preset/PresetFile.h"
 

@@ -199,10 +199,24 @@ void wrongChunkSizesRefused(const Options& options) {
         VstIntPtr size;
         bool preset;
     } attempts[] = {
-        {0, false},     {1, false},     {427, false}, {428, false},    {429, false},
-        {54783, false}, {54785, false}, {-1, false},  {-54784, false}, {0, true},
-        {1, true},      {427, true},    {429, true},  {54784, true},   {-428, true},
-        {54799, false}, {54801, false}, {54800, true},
+        {0, false},
+        {1, false},
+        {427, false},
+        {428, false},
+        {429, false},
+        {54783, false},
+        {54785, false},
+        {-1, false},
+        {-54784, false},
+        {0, true},
+        {1, true},
+        {427, true},
+        {429, true},
+        {54784, true},
+        {-428, true},
+        {54799, false},
+        {54801, false},
+        {54800, true},
         // The size of a bank with its trailer, but the junk is no trailer of ours.
         {54800, false},
     };

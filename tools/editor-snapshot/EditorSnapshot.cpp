@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "vst2/EffectEditorLink.h"
 #include "editor/COstrelEditor.h"
 #include "editor/EditorLayout.h"
 #include "gui/CFrame.h"
-#include "vst2/COstrelSynth.h"
 #include "tools/editor-snapshot/PngWriter.h"
+#include "vst2/COstrelSynth.h"
+#include "vst2/EffectEditorLink.h"
 
 namespace {
 

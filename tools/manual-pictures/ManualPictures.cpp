@@ -11,9 +11,9 @@
 
 #include "dsp/DspContext.h"
 #include "filters/FilterBank.h"
-#include "vst2/COstrelSynth.h"
 #include "tools/manual-pictures/Axes.h"
 #include "tools/manual-pictures/Svg.h"
+#include "vst2/COstrelSynth.h"
 
 using namespace ostrel;
 using manual::PlotBox;
@@ -63,8 +63,7 @@ std::vector<float> renderWave(int wave) {
     // The mixer scales by 1/3 and the centred pan halves each side.
     const float toUnit = 1.0f / (0.333333f * 0.5f);
     std::vector<float> cycle;
-    for (int i = 0; i < 2 * period; ++i)
-        cycle.push_back(left[11025 + i] * toUnit);
+    for (int i = 0; i < 2 * period; ++i) cycle.push_back(left[11025 + i] * toUnit);
     return cycle;
 }
 
@@ -118,8 +117,7 @@ std::vector<double> response(FilterBank& bank, int type, int mode, const std::ve
     bank.clearAll();
     bank.applyMode(type, mode);
     bank.configure(type, 1000.0f, 0.5f, 0.0f);
-    for (int i = 0; i < kLength; ++i)
-        ir[i] = bank.processSample(type, i == 0 ? kImpulse : 0.0f) / kImpulse;
+    for (int i = 0; i < kLength; ++i) ir[i] = bank.processSample(type, i == 0 ? kImpulse : 0.0f) / kImpulse;
     std::vector<double> db;
     for (double f : hz) {
         std::complex<double> sum = 0.0;
@@ -148,8 +146,7 @@ void drawFilters(const std::string& path) {
     const char* modeNames[4] = {"Low", "Band", "High", "Notch"};
     for (int type = 1; type <= (int)kFilterModelCount; ++type) {
         const bool modes = filterHasModes(type);
-        for (int mode = 0; mode < (modes ? 4 : 1); ++mode)
-            panels.push_back({type, mode, nullptr});
+        for (int mode = 0; mode < (modes ? 4 : 1); ++mode) panels.push_back({type, mode, nullptr});
     }
     constexpr double kLowHz = 20.0, kHighHz = 20000.0, kCutoffHz = 1000.0;
     constexpr double kFloorDb = -60.0, kCeilingDb = 30.0;

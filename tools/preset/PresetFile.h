@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "params/ParamIndex.h"
 #include "instrument/BankChunk.h"
+#include "params/ParamIndex.h"
 
 namespace ostrel::preset {
 

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "dsp/DspContext.h"
+#include "instrument/InitialBank.h"
 #include "params/ParamCatalogue.h"
 #include "params/ParamMapping.h"
-#include "vst2/COstrelSynth.h"
-#include "instrument/InitialBank.h"
 #include "tools/preset/PresetFile.h"
+#include "vst2/COstrelSynth.h"
 
 namespace ostrel::preset {
 

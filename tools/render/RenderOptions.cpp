@@ -22,7 +22,8 @@ bool parseNumber(const std::string& text, T& value) {
 
 const char* renderUsage() {
     return "usage: ostrel-render PLUGIN [options]\n"
-           "Loads a VST 2 instrument (a .so or .dll file) or a VST 3 one (a .vst3 bundle), plays it MIDI and writes what it renders to a 32-bit float stereo WAV\n"
+           "Loads a VST 2 instrument (a .so or .dll file) or a VST 3 one (a .vst3 bundle), plays it MIDI and writes "
+           "what it renders to a 32-bit float stereo WAV\n"
            "(a mono instrument on both channels), then prints its peak and RMS level.\n"
            "PLUGIN is a VST 2 library file, or an LV2 instrument's URI or bundle folder (X.lv2), hosted\n"
            "through lilv; for LV2, --param P=VALUE takes a port's index, symbol or name and a value in the\n"

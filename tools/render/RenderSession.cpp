@@ -59,8 +59,7 @@ bool restorePreset(AEffect* effect, const std::string& path, std::string& error)
     }
     std::vector<uint8_t> bytes;
     char c;
-    while (bytes.size() <= preset::kLargestPresetFile && in.get(c))
-        bytes.push_back((uint8_t)c);
+    while (bytes.size() <= preset::kLargestPresetFile && in.get(c)) bytes.push_back((uint8_t)c);
     std::vector<uint8_t> chunk;
     bool isProgram = false;
     switch (preset::peekPresetKind(bytes.data(), bytes.size())) {
@@ -102,8 +101,7 @@ bool restorePreset(AEffect* effect, const std::string& path, std::string& error)
 // Program and parameter settings from the command line, as a host restores
 // a session before it starts audio.
 bool applySettings(AEffect* effect, const RenderOptions& options, std::string& error) {
-    if (!options.presetPath.empty() && !restorePreset(effect, options.presetPath, error))
-        return false;
+    if (!options.presetPath.empty() && !restorePreset(effect, options.presetPath, error)) return false;
     if (options.program >= 0) {
         if (options.program >= effect->numPrograms) {
             // Programs count from 0, as hosts and MIDI Program Change count them.
@@ -217,8 +215,7 @@ int runRender(const RenderOptions& options) {
 
     // The demo on the plug-in's own program shows the arpeggiator too.
     std::vector<TimedParameter> settings;
-    const bool ownSettings =
-        !options.presetPath.empty() || options.program >= 0 || !options.parameters.empty();
+    const bool ownSettings = !options.presetPath.empty() || options.program >= 0 || !options.parameters.empty();
     if (options.midiPath.empty() && !ownSettings)
         for (const DemoSetting& s : demoSettings())
             settings.push_back({(int64_t)(s.seconds * options.sampleRate + 0.5), s.index, s.value});

@@ -78,8 +78,7 @@ wav::FloatWav renderBlocks(AEffect* effect, const std::vector<TimedMidi>& events
             effect->setParameter(effect, change.index, change.value);
         }
         int64_t end = std::min<int64_t>(start + blockSize, totalFrames);
-        if (nextParameter < parameters.size())
-            end = std::min<int64_t>(end, parameters[nextParameter].frame);
+        if (nextParameter < parameters.size()) end = std::min<int64_t>(end, parameters[nextParameter].frame);
         const int frames = (int)(end - start);
         renderHost().currentFrame = start;
 

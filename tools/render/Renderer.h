@@ -25,7 +25,6 @@ struct TimedParameter {
 // long. Parameter changes are made before the block that holds their frame,
 // in order.
 wav::FloatWav renderBlocks(AEffect* effect, const std::vector<TimedMidi>& events, int sampleRate, int blockSize,
-                           int64_t totalFrames, Progress& progress,
-                           const std::vector<TimedParameter>& parameters = {});
+                           int64_t totalFrames, Progress& progress, const std::vector<TimedParameter>& parameters = {});
 
 }  // namespace ostrel::render

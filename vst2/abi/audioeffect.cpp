@@ -25,8 +25,7 @@ void VSTCALLBACK processReplacingClass(AEffect* e, float** inputs, float** outpu
     static_cast<AudioEffect*>(e->object)->processReplacing(inputs, outputs, sampleFrames);
 }
 
-void VSTCALLBACK processDoubleReplacingClass(AEffect* e, double** inputs, double** outputs,
-                                             VstInt32 sampleFrames) {
+void VSTCALLBACK processDoubleReplacingClass(AEffect* e, double** inputs, double** outputs, VstInt32 sampleFrames) {
     static_cast<AudioEffect*>(e->object)->processDoubleReplacing(inputs, outputs, sampleFrames);
 }
 
@@ -78,8 +77,7 @@ VstInt32 AudioEffect::setChunk(void*, VstInt32, bool) { return 0; }
 
 void AudioEffect::setParameterAutomated(VstInt32 index, float value) {
     setParameter(index, value);
-    if (audioMaster)
-        audioMaster(&cEffect, audioMasterAutomate, index, 0, nullptr, value);
+    if (audioMaster) audioMaster(&cEffect, audioMasterAutomate, index, 0, nullptr, value);
 }
 
 void AudioEffect::beginEdit(VstInt32 index) { callHost(audioMasterBeginEdit, index); }
@@ -99,30 +97,24 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
             close();
             return 0;
         case effSetProgram:
-            if (value >= 0 && value < numPrograms)
-                setProgram((VstInt32)value);
+            if (value >= 0 && value < numPrograms) setProgram((VstInt32)value);
             return 0;
         case effGetProgram:
             return getProgram();
         case effSetProgramName:
-            if (ptr)
-                setProgramName(static_cast<char*>(ptr));
+            if (ptr) setProgramName(static_cast<char*>(ptr));
             return 0;
         case effGetProgramName:
-            if (ptr)
-                getProgramName(static_cast<char*>(ptr));
+            if (ptr) getProgramName(static_cast<char*>(ptr));
             return 0;
         case effGetParamLabel:
-            if (ptr)
-                getParameterLabel(index, static_cast<char*>(ptr));
+            if (ptr) getParameterLabel(index, static_cast<char*>(ptr));
             return 0;
         case effGetParamDisplay:
-            if (ptr)
-                getParameterDisplay(index, static_cast<char*>(ptr));
+            if (ptr) getParameterDisplay(index, static_cast<char*>(ptr));
             return 0;
         case effGetParamName:
-            if (ptr)
-                getParameterName(index, static_cast<char*>(ptr));
+            if (ptr) getParameterName(index, static_cast<char*>(ptr));
             return 0;
         case effSetSampleRate:
             setSampleRate(opt);
@@ -137,28 +129,22 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
                 suspend();
             return 0;
         case effEditGetRect:
-            if (editor && ptr)
-                return editor->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
+            if (editor && ptr) return editor->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
             return 0;
         case effEditOpen:
-            if (editor)
-                return editor->open(ptr) ? 1 : 0;
+            if (editor) return editor->open(ptr) ? 1 : 0;
             return 0;
         case effEditClose:
-            if (editor)
-                editor->close();
+            if (editor) editor->close();
             return 0;
         case effEditIdle:
-            if (editor)
-                editor->idle();
+            if (editor) editor->idle();
             return 0;
         case effGetChunk:
-            if (!ptr)
-                return 0;
+            if (!ptr) return 0;
             return getChunk(static_cast<void**>(ptr), index != 0);
         case effSetChunk:
-            if (!ptr)
-                return 0;
+            if (!ptr) return 0;
             return setChunk(ptr, (VstInt32)value, index != 0);
         default:
             return 0;

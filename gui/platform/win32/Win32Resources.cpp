@@ -7,8 +7,8 @@
 #include <windows.h>
 
 #include "gui/PalettisedImage.h"
-#include "gui/platform/PlatformResources.h"
 #include "gui/platform/ModuleHandle.h"
+#include "gui/platform/PlatformResources.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "gui/PalettisedImage.h"
-#include "gui/platform/PlatformResources.h"
 #include "gui/platform/ModuleHandle.h"
+#include "gui/platform/PlatformResources.h"
 
 namespace {
 

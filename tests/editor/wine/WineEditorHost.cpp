@@ -26,8 +26,8 @@
 #include <string>
 #include <thread>
 
-#include "vst2/abi/aeffeditor.h"
 #include "vst2/abi/aeffectx.h"
+#include "vst2/abi/aeffeditor.h"
 
 namespace {
 
