@@ -12,6 +12,8 @@
 #include "tools/common/WavFile.h"
 #include "tools/render/DemoPhrase.h"
 #include "tools/render/Lv2Host.h"
+#include "tools/render/NameMatch.h"
+#include "tools/render/Output.h"
 #include "tools/render/Progress.h"
 #include "tools/render/Schedule.h"
 #include "tools/render/SignalStats.h"
@@ -27,17 +29,10 @@ struct TimedPortSetting {
     uint32_t port;
     float value;
 };
-const std::string kStandardOutput = "-";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "ostrel-render: %s\n", message.c_str());
     return kExitFailure;
-}
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower((unsigned char)x) == std::tolower((unsigned char)y);
-           });
 }
 
 bool parseFloat(const std::string& text, float& value) {
@@ -178,27 +173,13 @@ wav::FloatWav render(Lv2Host& host, const std::vector<TimedMidi>& events, const 
     return wav;
 }
 
-void report(const RenderOptions& options, const wav::FloatWav& wav, size_t eventCount) {
-    const bool wavOnStdout = options.outPath == kStandardOutput;
-    std::FILE* out = wavOnStdout ? stderr : stdout;
-    const SignalStats stats = measure(wav);
-    std::fprintf(out, "%s: %d Hz, %d channels, %lld frames (%.3f s), %zu MIDI events, blocks of %d\n",
-                 wavOnStdout ? "standard output" : options.outPath.c_str(), wav.sampleRate, wav.channels,
-                 (long long)wav.frames(), (double)wav.frames() / wav.sampleRate, eventCount, options.blockSize);
-    std::fprintf(out, "peak %.6f (%s)  left %.6f  right %.6f\n", stats.overall.peak,
-                 decibelText(stats.overall.peak).c_str(), stats.channels[0].peak, stats.channels[1].peak);
-    std::fprintf(out, "rms  %.6f (%s)  left %.6f  right %.6f\n", stats.overall.rms,
-                 decibelText(stats.overall.rms).c_str(), stats.channels[0].rms, stats.channels[1].rms);
-}
-
 }  // namespace
 
 int runLv2Render(const RenderOptions& options) {
     std::string error;
     midi::MidiSequence sequence = demoPhrase();
     if (!options.midiPath.empty() && !midi::readMidiFile(options.midiPath, sequence, error)) return fail(error);
-    if (!options.listParams && options.outPath != kStandardOutput && !bytes::canWriteFile(options.outPath, error))
-        return fail(error);
+    if (!outputPlaceUsable(options, error)) return fail(error);
 
     const std::vector<TimedMidi> events = scheduleMessages(sequence, options.sampleRate);
     Lv2Host host;
@@ -222,10 +203,8 @@ int runLv2Render(const RenderOptions& options) {
         render(host, events, changes, options.sampleRate, options.blockSize, totalFrames, progress);
     host.deactivate();
 
-    if (options.outPath == kStandardOutput ? !bytes::writeStandardOutput(wav::encodeFloatWav(wav), error)
-                                           : !wav::writeFloatWav(options.outPath, wav, error))
-        return fail(error);
-    report(options, wav, events.size());
+    if (!writeOutput(options, wav, error)) return fail(error);
+    reportLevels(options, wav, events.size());
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/common/PluginLibrary.h"
+#include "tools/render/NameMatch.h"
 
 namespace ostrel::render {
 
@@ -24,13 +25,6 @@ bool parseWhole(const std::string& text, T& value) {
     const char* end = begin + text.size();
     const auto result = std::from_chars(begin, end, value);
     return !text.empty() && result.ec == std::errc() && result.ptr == end;
-}
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t n = 0; n < a.size(); ++n)
-        if (std::tolower((unsigned char)a[n]) != std::tolower((unsigned char)b[n])) return false;
-    return true;
 }
 
 // Larger than the 8 + 1 bytes the interface allows, so that an overlong
@@ -54,28 +48,12 @@ bool findIndex(AEffect* effect, const std::string& key, int& index, std::string&
         error = "parameter " + key + " does not exist (the plug-in has " + std::to_string(count) + ")";
         return false;
     }
-    std::vector<int> exact, loose;
-    for (int n = 0; n < count; ++n) {
-        const std::string name = askText(effect, effGetParamName, n);
-        if (name == key)
-            exact.push_back(n);
-        else if (sameIgnoringCase(name, key))
-            loose.push_back(n);
-    }
-    const std::vector<int>& found = exact.empty() ? loose : exact;
-    if (found.size() == 1) {
-        index = found[0];
-        return true;
-    }
-    if (found.empty()) {
-        error = "the plug-in has no parameter named '" + key + "' (--list-params lists them)";
-        return false;
-    }
-    error = "'" + key + "' names parameters";
-    for (size_t n = 0; n < found.size(); ++n)
-        error += (n == 0 ? " " : n + 1 == found.size() ? " and " : ", ") + std::to_string(found[n]);
-    error += ": give the index";
-    return false;
+    std::vector<std::string> names;
+    for (int n = 0; n < count; ++n) names.push_back(askText(effect, effGetParamName, n));
+    size_t found = 0;
+    if (!findNamed(names, key, found, error)) return false;
+    index = (int)found;
+    return true;
 }
 
 bool readsAsNumber(const std::string& text, double& number) { return parseWhole(text, number); }

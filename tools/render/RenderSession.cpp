@@ -9,6 +9,7 @@
 #include "tools/common/PluginLibrary.h"
 #include "tools/preset/PresetFile.h"
 #include "tools/render/DemoPhrase.h"
+#include "tools/render/Output.h"
 #include "tools/render/RenderHost.h"
 #include "tools/render/Renderer.h"
 #include "tools/render/SignalStats.h"
@@ -20,7 +21,6 @@ namespace {
 using hosting::dispatch;
 
 constexpr int kExitFailure = 1;
-const std::string kStandardOutput = "-";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "ostrel-render: %s\n", message.c_str());
@@ -138,23 +138,9 @@ bool checkRenderable(AEffect* effect, const std::string& path, std::string& erro
     return true;
 }
 
-bool writeOutput(const std::string& path, const wav::FloatWav& wav, std::string& error) {
-    if (path == kStandardOutput) return bytes::writeStandardOutput(wav::encodeFloatWav(wav), error);
-    return wav::writeFloatWav(path, wav, error);
-}
-
 // The report goes to standard output, or to standard error while the WAV goes there.
 void report(const RenderOptions& options, const wav::FloatWav& wav, size_t eventCount) {
-    const bool wavOnStdout = options.outPath == kStandardOutput;
-    std::FILE* out = wavOnStdout ? stderr : stdout;
-    const SignalStats stats = measure(wav);
-    std::fprintf(out, "%s: %d Hz, %d channels, %lld frames (%.3f s), %zu MIDI events, blocks of %d\n",
-                 wavOnStdout ? "standard output" : options.outPath.c_str(), wav.sampleRate, wav.channels,
-                 (long long)wav.frames(), (double)wav.frames() / wav.sampleRate, eventCount, options.blockSize);
-    std::fprintf(out, "peak %.6f (%s)  left %.6f  right %.6f\n", stats.overall.peak,
-                 decibelText(stats.overall.peak).c_str(), stats.channels[0].peak, stats.channels[1].peak);
-    std::fprintf(out, "rms  %.6f (%s)  left %.6f  right %.6f\n", stats.overall.rms,
-                 decibelText(stats.overall.rms).c_str(), stats.channels[0].rms, stats.channels[1].rms);
+    std::FILE* out = reportLevels(options, wav, eventCount);
     const auto& automation = renderHost().automation;
     std::fprintf(out, "automation %zu\n", automation.size());
     if (options.listAutomation)
@@ -175,9 +161,7 @@ int runRender(const RenderOptions& options) {
         return 0;
     }
 
-    // A bad output place is reported before the work, not after it.
-    if (!options.listParams && options.outPath != kStandardOutput && !bytes::canWriteFile(options.outPath, error))
-        return fail(error);
+    if (!outputPlaceUsable(options, error)) return fail(error);
 
     hosting::PluginLibrary library;
     if (!library.load(options.pluginPath, error)) return fail(error);
@@ -226,7 +210,7 @@ int runRender(const RenderOptions& options) {
     dispatch(effect, effMainsChanged, 0, 0);
     dispatch(effect, effClose);
 
-    if (!writeOutput(options.outPath, wav, error)) return fail(error);
+    if (!writeOutput(options, wav, error)) return fail(error);
     report(options, wav, events.size());
     return 0;
 }

@@ -9,6 +9,8 @@
 #include "tools/common/ByteIo.h"
 #include "tools/preset/PresetFile.h"
 #include "tools/render/DemoPhrase.h"
+#include "tools/render/NameMatch.h"
+#include "tools/render/Output.h"
 #include "tools/render/Progress.h"
 #include "tools/render/Schedule.h"
 #include "tools/render/SignalStats.h"
@@ -21,7 +23,6 @@ namespace {
 using namespace vst3host;
 
 constexpr int kExitFailure = 1;
-const std::string kStandardOutput = "-";
 // Room in each block's lists; a block with more MIDI than this drops the rest.
 constexpr size_t kEventsPerBlock = 4096;
 constexpr size_t kPointsPerQueue = 4096;
@@ -34,13 +35,6 @@ constexpr size_t kLargestStateFile = size_t{64} << 20;
 int fail(const std::string& message) {
     std::fprintf(stderr, "ostrel-render: %s\n", message.c_str());
     return kExitFailure;
-}
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t n = 0; n < a.size(); ++n)
-        if (std::tolower((unsigned char)a[n]) != std::tolower((unsigned char)b[n])) return false;
-    return true;
 }
 
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
@@ -98,27 +92,9 @@ bool findParameter(Vst3Plugin& plugin, const std::string& key, size_t& index, st
         error = "parameter " + key + " does not exist (the plug-in has " + std::to_string(parameters.size()) + ")";
         return false;
     }
-    std::vector<size_t> exact, loose;
-    for (size_t n = 0; n < parameters.size(); ++n) {
-        if (parameters[n].title == key)
-            exact.push_back(n);
-        else if (sameIgnoringCase(parameters[n].title, key))
-            loose.push_back(n);
-    }
-    const std::vector<size_t>& found = exact.empty() ? loose : exact;
-    if (found.size() == 1) {
-        index = found[0];
-        return true;
-    }
-    if (found.empty()) {
-        error = "the plug-in has no parameter named '" + key + "' (--list-params lists them)";
-        return false;
-    }
-    error = "'" + key + "' names parameters";
-    for (size_t n = 0; n < found.size(); ++n)
-        error += (n == 0 ? " " : n + 1 == found.size() ? " and " : ", ") + std::to_string(found[n]);
-    error += ": give the index";
-    return false;
+    std::vector<std::string> titles;
+    for (const auto& parameter : parameters) titles.push_back(parameter.title);
+    return findNamed(titles, key, index, error);
 }
 
 bool applySettings(Vst3Plugin& plugin, const RenderOptions& options, std::string& error) {
@@ -314,23 +290,9 @@ wav::FloatWav renderBlocks(Vst3Plugin& plugin, const std::vector<TimedMidi>& eve
     return wav;
 }
 
-bool writeOutput(const std::string& path, const wav::FloatWav& wav, std::string& error) {
-    if (path == kStandardOutput) return bytes::writeStandardOutput(wav::encodeFloatWav(wav), error);
-    return wav::writeFloatWav(path, wav, error);
-}
-
 void report(const RenderOptions& options, Vst3Plugin& plugin, const wav::FloatWav& wav, size_t eventCount,
             int unmapped) {
-    const bool wavOnStdout = options.outPath == kStandardOutput;
-    std::FILE* out = wavOnStdout ? stderr : stdout;
-    const SignalStats stats = measure(wav);
-    std::fprintf(out, "%s: %d Hz, %d channels, %lld frames (%.3f s), %zu MIDI events, blocks of %d\n",
-                 wavOnStdout ? "standard output" : options.outPath.c_str(), wav.sampleRate, wav.channels,
-                 (long long)wav.frames(), (double)wav.frames() / wav.sampleRate, eventCount, options.blockSize);
-    std::fprintf(out, "peak %.6f (%s)  left %.6f  right %.6f\n", stats.overall.peak,
-                 decibelText(stats.overall.peak).c_str(), stats.channels[0].peak, stats.channels[1].peak);
-    std::fprintf(out, "rms  %.6f (%s)  left %.6f  right %.6f\n", stats.overall.rms,
-                 decibelText(stats.overall.rms).c_str(), stats.channels[0].rms, stats.channels[1].rms);
+    std::FILE* out = reportLevels(options, wav, eventCount);
     const auto& edits = plugin.handler().edits;
     std::fprintf(out, "automation %zu\n", edits.size());
     if (options.listAutomation)
@@ -350,9 +312,7 @@ int runVst3Render(const RenderOptions& options) {
     else if (!midi::readMidiFile(options.midiPath, sequence, error))
         return fail(error);
 
-    // A bad output place is reported before the work, not after it.
-    if (!options.listParams && options.outPath != kStandardOutput && !bytes::canWriteFile(options.outPath, error))
-        return fail(error);
+    if (!outputPlaceUsable(options, error)) return fail(error);
 
     Vst3Plugin plugin;
     if (!plugin.load(options.pluginPath, options.className, error)) return fail(error);
@@ -390,7 +350,7 @@ int runVst3Render(const RenderOptions& options) {
         if (!plugin.saveState(state, error) || !bytes::writeWholeFile(options.saveStatePath, state, error))
             return fail(error);
     }
-    if (!writeOutput(options.outPath, wav, error)) return fail(error);
+    if (!writeOutput(options, wav, error)) return fail(error);
     report(options, plugin, wav, events.size(), unmapped);
     return 0;
 }
