@@ -4,11 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
+#include "tools/common/DynamicLibrary.h"
 
 namespace ostrel::vst3host {
 
@@ -24,55 +20,9 @@ const char* const kBinarySuffix = ".vst3";
 const char* const kBinarySuffix = ".so";
 #endif
 
-#if defined(_WIN32)
-
-void* openLibrary(const std::string& path, std::string& error) {
-    // No message boxes when a dependency is missing: the caller reports it.
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    HMODULE module = LoadLibraryA(path.c_str());
-    if (!module) {
-        const DWORD code = GetLastError();
-        const char* meaning = code == ERROR_BAD_EXE_FORMAT
-                                  ? (sizeof(void*) == 8 ? "not a 64-bit DLL" : "not a 32-bit DLL")
-                              : code == ERROR_MOD_NOT_FOUND   ? "a DLL it needs is missing"
-                              : code == ERROR_DLL_INIT_FAILED ? "its initialisation failed"
-                                                              : "it does not load";
-        error = "cannot load '" + path + "': " + meaning + " (Windows error " + std::to_string(code) + ")";
-    }
-    return module;
-}
-
-void* findSymbol(void* library, const char* name) {
-    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
-}
-
-void closeLibrary(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
-
-#else
-
-std::string oneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\n' || c == '\r') c = ' ';
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-void* openLibrary(const std::string& path, std::string& error) {
-    // Without a slash dlopen would search the library path instead of the file.
-    const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
-    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* reason = dlerror();
-        error = "cannot load '" + path + "': " + oneLine(reason ? reason : "unknown reason");
-    }
-    return library;
-}
-
-void* findSymbol(void* library, const char* name) { return dlsym(library, name); }
-
-void closeLibrary(void* library) { dlclose(library); }
-
-#endif
+using hosting::closeLibrary;
+using hosting::findSymbol;
+using hosting::openLibrary;
 
 // The bundle's name as the binary inside it is named: the last path element
 // without .vst3, trailing separators ignored.
