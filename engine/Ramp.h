@@ -22,6 +22,24 @@ inline void rampStep(float& value, float& step, float target) {
     }
 }
 
+// n samples of a ramp into out, each the value after that sample's step. The
+// state stays in locals for the loop: the stores into out could otherwise
+// alias it.
+inline void runRamp(float& value, float& step, float target, int n, StretchFloats& out) {
+    float v = value;
+    float s = step;
+    if (s == 0.0f) {
+        for (int k = 0; k < n; ++k) out[k] = v;
+        return;
+    }
+    for (int k = 0; k < n; ++k) {
+        rampStep(v, s, target);
+        out[k] = v;
+    }
+    value = v;
+    step = s;
+}
+
 // A value of its own heading for its target in equal steps.
 class Ramp {
 public:
@@ -37,23 +55,8 @@ public:
     }
     bool moving() const { return step != 0.0f; }
 
-    // n samples into out, each the value after that sample's step. The state
-    // stays in locals for the loop: the stores into out could otherwise alias it.
-    void run(int n, StretchFloats& out) {
-        float value = current;
-        float s = step;
-        const float t = target;
-        if (s == 0.0f) {
-            for (int k = 0; k < n; ++k) out[k] = value;
-            return;
-        }
-        for (int k = 0; k < n; ++k) {
-            rampStep(value, s, t);
-            out[k] = value;
-        }
-        current = value;
-        step = s;
-    }
+    // n samples into out, each the value after that sample's step.
+    void run(int n, StretchFloats& out) { runRamp(current, step, target, n, out); }
 
     float current = 0.0f;
     float step = 0.0f;
@@ -77,21 +80,7 @@ public:
     bool moving() const { return step != 0.0f; }
 
     // n samples of the cutoff into out, each after that sample's step.
-    void run(int n, float& cutoff, StretchFloats& out) {
-        float value = cutoff;
-        float s = step;
-        const float t = target;
-        if (s == 0.0f) {
-            for (int k = 0; k < n; ++k) out[k] = value;
-            return;
-        }
-        for (int k = 0; k < n; ++k) {
-            rampStep(value, s, t);
-            out[k] = value;
-        }
-        cutoff = value;
-        step = s;
-    }
+    void run(int n, float& cutoff, StretchFloats& out) { runRamp(cutoff, step, target, n, out); }
 
     float step = 0.0f;
     float target = 0.0f;

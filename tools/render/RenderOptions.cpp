@@ -150,8 +150,8 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
         return true;
     }
     for (const std::string& setting : options.rawParameters) {
-        ParameterSpec parameter;
-        if (!parseParameterSpec(setting, parameter, error)) return false;
+        ParameterSetting parameter;
+        if (!parseParameterSetting(setting, parameter, error)) return false;
         options.parameters.push_back(parameter);
     }
     return true;

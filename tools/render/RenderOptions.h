@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/render/ParameterSpec.h"
+#include "tools/render/ParameterSetting.h"
 
 namespace ostrel::render {
 
@@ -16,12 +16,12 @@ struct RenderOptions {
     int sampleRate = 44100;
     int blockSize = 512;
     double tailSeconds = 2.0;
-    std::string presetPath;                  // an .fxp or .fxb file restored before rendering (VST 3: a state)
-    std::string saveStatePath;               // VST 3: the component's state written here after rendering
-    std::string className;                   // VST 3: the instrument class to build, by name (empty: the first)
-    int program = -1;                        // -1: leave the plug-in's own choice
-    std::vector<ParameterSpec> parameters;   // in the order given (a VST 2 plug-in's)
-    std::vector<std::string> rawParameters;  // every --param as given, for an LV2 plug-in's ports
+    std::string presetPath;                    // an .fxp or .fxb file restored before rendering (VST 3: a state)
+    std::string saveStatePath;                 // VST 3: the component's state written here after rendering
+    std::string className;                     // VST 3: the instrument class to build, by name (empty: the first)
+    int program = -1;                          // -1: leave the plug-in's own choice
+    std::vector<ParameterSetting> parameters;  // in the order given (a VST 2 plug-in's)
+    std::vector<std::string> rawParameters;    // every --param as given, for an LV2 plug-in's ports
     bool listParams = false;
     bool listAutomation = false;
     bool quiet = false;

@@ -113,10 +113,10 @@ bool applySettings(AEffect* effect, const RenderOptions& options, std::string& e
         }
         dispatch(effect, effSetProgram, 0, options.program);
     }
-    for (const ParameterSpec& spec : options.parameters) {
+    for (const ParameterSetting& setting : options.parameters) {
         int index;
         float value;
-        if (!resolveParameterSpec(effect, spec, index, value, error)) return false;
+        if (!resolveParameterSetting(effect, setting, index, value, error)) return false;
         effect->setParameter(effect, index, value);
     }
     return true;

@@ -114,14 +114,14 @@ bool applySettings(Vst3Plugin& plugin, const RenderOptions& options, std::string
         plugin.setValue(program->id, std::min(1.0, (double)options.program / program->stepCount));
         plugin.rereadValues();
     }
-    for (const ParameterSpec& spec : options.parameters) {
+    for (const ParameterSetting& setting : options.parameters) {
         size_t index;
-        if (!findParameter(plugin, spec.key, index, error)) return false;
+        if (!findParameter(plugin, setting.key, index, error)) return false;
         const ParameterEntry& parameter = plugin.parameters()[index];
-        double value = spec.hostValue;
-        if (spec.byText && !plugin.valueFromText(parameter.id, spec.valueText, value)) {
+        double value = setting.hostValue;
+        if (setting.byText && !plugin.valueFromText(parameter.id, setting.valueText, value)) {
             error = "no setting of parameter " + std::to_string(index) + " ('" + parameter.title + "') shows '" +
-                    spec.valueText + "'";
+                    setting.valueText + "'";
             return false;
         }
         plugin.setValue(parameter.id, value);

@@ -1,4 +1,4 @@
-#include "tools/render/ParameterSpec.h"
+#include "tools/render/ParameterSetting.h"
 
 #include <cctype>
 #include <charconv>
@@ -71,10 +71,10 @@ Match compare(const std::string& shownText, const std::string& wanted, bool want
     return Match::None;
 }
 
-bool findValue(AEffect* effect, int index, const ParameterSpec& spec, float& hostValue, std::string& error) {
+bool findValue(AEffect* effect, int index, const ParameterSetting& setting, float& hostValue, std::string& error) {
     const float before = effect->getParameter(effect, index);
     double wantedNumber = 0.0;
-    const bool wantedIsNumber = readsAsNumber(spec.valueText, wantedNumber);
+    const bool wantedIsNumber = readsAsNumber(setting.valueText, wantedNumber);
 
     Match best = Match::None;
     float found = 0.0f;
@@ -86,7 +86,7 @@ bool findValue(AEffect* effect, int index, const ParameterSpec& spec, float& hos
     for (int step = 0; step <= kProbeSteps && best != Match::Exact; ++step) {
         const float value = (float)step / (float)kProbeSteps;
         const std::string text = shown(effect, index, value);
-        const Match match = compare(text, spec.valueText, wantedIsNumber, wantedNumber);
+        const Match match = compare(text, setting.valueText, wantedIsNumber, wantedNumber);
         if (match > best) {
             best = match;
             found = value;
@@ -109,7 +109,7 @@ bool findValue(AEffect* effect, int index, const ParameterSpec& spec, float& hos
             const float middle = below + (above - below) * 0.5f;
             if (middle == below || middle == above) break;
             const std::string text = shown(effect, index, middle);
-            if (compare(text, spec.valueText, true, wantedNumber) != Match::None) {
+            if (compare(text, setting.valueText, true, wantedNumber) != Match::None) {
                 best = Match::Number;
                 found = middle;
                 break;
@@ -125,7 +125,7 @@ bool findValue(AEffect* effect, int index, const ParameterSpec& spec, float& hos
     if (best == Match::None) {
         effect->setParameter(effect, index, before);
         error = "no setting of parameter " + std::to_string(index) + " ('" + askText(effect, effGetParamName, index) +
-                "') shows '" + spec.valueText + "'";
+                "') shows '" + setting.valueText + "'";
         return false;
     }
     // The plug-in's own answer for the setting is the value a host would
@@ -138,13 +138,13 @@ bool findValue(AEffect* effect, int index, const ParameterSpec& spec, float& hos
 
 }  // namespace
 
-bool parseParameterSpec(const std::string& text, ParameterSpec& out, std::string& error) {
+bool parseParameterSetting(const std::string& text, ParameterSetting& out, std::string& error) {
     const size_t equals = text.find('=');
     if (equals == std::string::npos || equals == 0) {
         error = "--param wants INDEX=VALUE or NAME=VALUE, not '" + text + "'";
         return false;
     }
-    out = ParameterSpec{};
+    out = ParameterSetting{};
     out.key = text.substr(0, equals);
     const std::string value = text.substr(equals + 1);
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
@@ -167,14 +167,14 @@ bool parseParameterSpec(const std::string& text, ParameterSpec& out, std::string
     return true;
 }
 
-bool resolveParameterSpec(AEffect* effect, const ParameterSpec& spec, int& index, float& hostValue,
-                          std::string& error) {
-    if (!findIndex(effect, spec.key, index, error)) return false;
-    if (!spec.byText) {
-        hostValue = spec.hostValue;
+bool resolveParameterSetting(AEffect* effect, const ParameterSetting& setting, int& index, float& hostValue,
+                             std::string& error) {
+    if (!findIndex(effect, setting.key, index, error)) return false;
+    if (!setting.byText) {
+        hostValue = setting.hostValue;
         return true;
     }
-    return findValue(effect, index, spec, hostValue, error);
+    return findValue(effect, index, setting, hostValue, error);
 }
 
 }  // namespace ostrel::render

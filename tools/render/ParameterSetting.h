@@ -12,7 +12,7 @@
 
 namespace ostrel::render {
 
-struct ParameterSpec {
+struct ParameterSetting {
     std::string key;  // an index or a parameter name
     bool byText = false;
     std::string valueText;   // byText: the value text to find
@@ -20,13 +20,14 @@ struct ParameterSpec {
 };
 
 // Splits KEY=VALUE (at the first '='); false with a one-line reason.
-bool parseParameterSpec(const std::string& text, ParameterSpec& out, std::string& error);
+bool parseParameterSetting(const std::string& text, ParameterSetting& out, std::string& error);
 
 // Finds the parameter's index and the host value to set on the open effect.
 // A value text is found by stepping the parameter through host values on
 // this effect, as a host sweeps a knob, and settles on the value the plug-in
 // itself answers for that setting; the parameter is left at its old value
 // when no step shows the text.
-bool resolveParameterSpec(AEffect* effect, const ParameterSpec& spec, int& index, float& hostValue, std::string& error);
+bool resolveParameterSetting(AEffect* effect, const ParameterSetting& setting, int& index, float& hostValue,
+                             std::string& error);
 
 }  // namespace ostrel::render
