@@ -23,10 +23,13 @@ inline constexpr int kFirstParameterPort = 0;
 inline constexpr int kEventsPort = params::kNumParams;
 inline constexpr int kLeftOutputPort = kEventsPort + 1;
 inline constexpr int kRightOutputPort = kEventsPort + 2;
-inline constexpr int kNumPorts = kRightOutputPort + 1;
+// The plug-in's messages to its UI (lv2/Messages.h).
+inline constexpr int kNotifyPort = kRightOutputPort + 1;
+inline constexpr int kNumPorts = kNotifyPort + 1;
 
 inline constexpr const char* kEventsSymbol = "events";
 inline constexpr const char* kLeftOutputSymbol = "out_left";
 inline constexpr const char* kRightOutputSymbol = "out_right";
+inline constexpr const char* kNotifySymbol = "notify";
 
 }  // namespace ostrel::lv2

@@ -15,4 +15,8 @@ std::string number(float value);
 // A quoted string literal.
 std::string quoted(std::string_view text);
 
+// Bytes as a base64 literal of type xsd:base64Binary, the form LV2 state
+// readers take as an atom:Chunk.
+std::string base64Literal(const void* data, size_t size);
+
 }  // namespace ostrel::lv2gen
