@@ -32,6 +32,9 @@ const char kUsage[] =
     "  set IN.fxp OUT.fxp [--name TEXT] NAME=VALUE...\n"
     "                                 set parameters by name to host values 0..1\n"
     "  build [STATE] SOURCE.json OUT.fxb  a bank from a JSON list of programs\n"
+    "  from-state STATE.bin OUT.fxb   a bank file around a plug-in's saved state (the LV2 build's\n"
+    "                                 state, as ostrel-render --save-state writes it)\n"
+    "  to-state BANK.fxb OUT.bin      a bank file's chunk alone, the state the LV2 build restores\n"
     "Programs are numbered 0..127 as hosts number them. A parameter NAME is its\n"
     "name in the catalogue (\"Cutoff\", \"M1 Src.\") or #INDEX (\"#32\").\n"
     "STATE is --program N and/or --channel 1..16: the bank then carries the\n"
@@ -354,6 +357,33 @@ Outcome build(std::vector<std::string> a, std::ostream& out) {
     return {};
 }
 
+// The state the LV2 build saves is the bank chunk itself; a bank file is the
+// same bytes with the header hosts of the VST 2 build read.
+Outcome fromState(const std::vector<std::string>& a, std::ostream& out) {
+    if (a.size() != 2) return usage("from-state STATE.bin OUT.fxb");
+    std::vector<uint8_t> chunk;
+    if (Outcome f = readFile(a[0], kLargestPresetFile, chunk)) return f;
+    ostrel::BankTrailer trailer;
+    const bool plain = chunk.size() == kBankChunkSize;
+    if (!plain && !(chunk.size() == kBankStateChunkSize && readBankTrailer(chunk.data() + kBankChunkSize, trailer)))
+        return refuse(a[0], "not a bank chunk: " + std::to_string(chunk.size()) + " bytes, not " +
+                                std::to_string(kBankChunkSize) + " or " + std::to_string(kBankStateChunkSize) +
+                                " with the trailer");
+    const int32_t program = !plain && ostrel::isStoredProgram(trailer.currentProgram) ? trailer.currentProgram : 0;
+    if (Outcome f = writeFile(a[1], writeBankFile(program, chunk.data(), chunk.size()))) return f;
+    out << "wrote " << a[1] << " (the bank of " << a[0] << ")\n";
+    return {};
+}
+
+Outcome toState(const std::vector<std::string>& a, std::ostream& out) {
+    if (a.size() != 2) return usage("to-state BANK.fxb OUT.bin");
+    BankFile bank;
+    if (Outcome f = readBank(a[0], bank)) return f;
+    if (Outcome f = writeFile(a[1], bank.chunk)) return f;
+    out << "wrote " << a[1] << " (" << bank.chunk.size() << " bytes)\n";
+    return {};
+}
+
 }  // namespace
 
 int runPresetTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -376,6 +406,10 @@ int runPresetTool(const std::vector<std::string>& args, std::ostream& out, std::
         failure = set(rest, out);
     else if (command == "build")
         failure = build(rest, out);
+    else if (command == "from-state")
+        failure = fromState(rest, out);
+    else if (command == "to-state")
+        failure = toState(rest, out);
     else
         failure = usage("unknown command '" + command + "' (try --help)");
     if (!failure) return kExitOk;

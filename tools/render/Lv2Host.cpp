@@ -7,6 +7,7 @@
 #include <lv2/midi/midi.h>
 #include <lv2/parameters/parameters.h>
 #include <lv2/presets/presets.h>
+#include <lv2/state/state.h>
 
 #include <algorithm>
 #include <cmath>
@@ -307,6 +308,72 @@ bool Lv2Host::applyPreset(const std::string& key, std::string& error) {
     }
     lilv_nodes_free(presets);
     return ok;
+}
+
+const LV2_State_Interface* Lv2Host::stateInterface(std::string& error) const {
+    const auto* iface =
+        static_cast<const LV2_State_Interface*>(lilv_instance_get_extension_data(instance, LV2_STATE__interface));
+    if (!iface || !iface->save || !iface->restore) error = uri() + " keeps no state a host can save";
+    return iface && iface->save && iface->restore ? iface : nullptr;
+}
+
+namespace {
+
+// One property between the host and the plug-in's State interface.
+struct StateProperty {
+    LV2_URID key;
+    LV2_URID chunkType;
+    std::vector<uint8_t> bytes;
+    bool found = false;
+};
+
+LV2_State_Status storeProperty(LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t,
+                               uint32_t) {
+    auto* property = static_cast<StateProperty*>(handle);
+    if (key == property->key) {
+        const auto* bytes = static_cast<const uint8_t*>(value);
+        property->bytes.assign(bytes, bytes + size);
+        property->found = true;
+    }
+    return LV2_STATE_SUCCESS;
+}
+
+const void* retrieveProperty(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) {
+    auto* property = static_cast<StateProperty*>(handle);
+    if (key != property->key) return nullptr;
+    *size = property->bytes.size();
+    *type = property->chunkType;
+    *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+    return property->bytes.data();
+}
+
+}  // namespace
+
+bool Lv2Host::saveStateProperty(const std::string& key, std::vector<uint8_t>& bytes, std::string& error) {
+    const LV2_State_Interface* iface = stateInterface(error);
+    if (!iface) return false;
+    StateProperty property{urid(key.c_str()), urid(LV2_ATOM__Chunk), {}};
+    const LV2_State_Status status = iface->save(lilv_instance_get_handle(instance), storeProperty, &property,
+                                                LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
+    if (status != LV2_STATE_SUCCESS || !property.found) {
+        error = uri() + " saved no state property " + key;
+        return false;
+    }
+    bytes = std::move(property.bytes);
+    return true;
+}
+
+bool Lv2Host::restoreStateProperty(const std::string& key, const std::vector<uint8_t>& bytes, std::string& error) {
+    const LV2_State_Interface* iface = stateInterface(error);
+    if (!iface) return false;
+    StateProperty property{urid(key.c_str()), urid(LV2_ATOM__Chunk), bytes, true};
+    const LV2_State_Status status = iface->restore(lilv_instance_get_handle(instance), retrieveProperty, &property,
+                                                   LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
+    if (status != LV2_STATE_SUCCESS) {
+        error = uri() + " refused the state of " + std::to_string(bytes.size()) + " bytes";
+        return false;
+    }
+    return true;
 }
 
 void Lv2Host::activate() {

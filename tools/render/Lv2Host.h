@@ -7,6 +7,7 @@
 
 #include <lilv/lilv.h>
 #include <lv2/options/options.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 #include <cstdint>
@@ -47,6 +48,10 @@ public:
 
     // A preset of this plug-in by URI, or by label when no URI matches.
     bool applyPreset(const std::string& key, std::string& error);
+    // The plug-in's state through its State interface: the bytes of one
+    // property, named by its URI, saved or restored as the only property.
+    bool saveStateProperty(const std::string& key, std::vector<uint8_t>& bytes, std::string& error);
+    bool restoreStateProperty(const std::string& key, const std::vector<uint8_t>& bytes, std::string& error);
 
     void activate();
     void deactivate();
@@ -60,6 +65,7 @@ private:
     static const char* unmapUri(LV2_URID_Unmap_Handle handle, LV2_URID urid);
     static void setPortValue(const char* symbol, void* data, const void* value, uint32_t size, uint32_t type);
     LV2_URID urid(const char* uri) { return mapUri(this, uri); }
+    const LV2_State_Interface* stateInterface(std::string& error) const;
     bool checkFeatures(std::string& error) const;
     bool connectPorts(int maxBlock, int maxEventsPerBlock, std::string& error);
     void writeEvents(const std::vector<TimedMidi>& events, int64_t blockStart);

@@ -4,11 +4,14 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "lv2/Messages.h"
 #include "tools/common/ByteIo.h"
+#include "tools/preset/PresetFile.h"
 #include "tools/common/WavFile.h"
 #include "tools/render/DemoPhrase.h"
 #include "tools/render/Lv2Host.h"
@@ -95,8 +98,29 @@ bool portValue(const ControlPort& port, const std::string& text, float& value, s
     return false;
 }
 
+// A file given as the preset is a state: a bank file's chunk, or the bytes
+// of the instrument's state property themselves (as --save-state writes them).
+bool restoreStateFile(Lv2Host& host, const std::string& path, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!bytes::readWholeFile(path, bytes, error)) return false;
+    if (preset::peekPresetKind(bytes.data(), bytes.size()) == preset::PresetKind::Bank) {
+        auto file = preset::readBankFile(bytes.data(), bytes.size());
+        if (!file.ok()) {
+            error = path + ": " + file.error;
+            return false;
+        }
+        bytes = file.value.chunk;
+    }
+    return host.restoreStateProperty(lv2::kBankStateKey, bytes, error);
+}
+
 bool applySettings(Lv2Host& host, const RenderOptions& options, std::string& error) {
-    if (!options.presetPath.empty() && !host.applyPreset(options.presetPath, error)) return false;
+    std::error_code ec;
+    if (!options.presetPath.empty() && std::filesystem::is_regular_file(options.presetPath, ec)) {
+        if (!restoreStateFile(host, options.presetPath, error)) return false;
+    } else if (!options.presetPath.empty() && !host.applyPreset(options.presetPath, error)) {
+        return false;
+    }
     for (const std::string& setting : options.rawParameters) {
         const size_t equals = setting.find('=');
         if (equals == std::string::npos || equals == 0) {
@@ -203,6 +227,12 @@ int runLv2Render(const RenderOptions& options) {
         render(host, events, changes, options.sampleRate, options.blockSize, totalFrames, progress);
     host.deactivate();
 
+    if (!options.saveStatePath.empty()) {
+        std::vector<uint8_t> state;
+        if (!host.saveStateProperty(lv2::kBankStateKey, state, error) ||
+            !bytes::writeWholeFile(options.saveStatePath, state, error))
+            return fail(error);
+    }
     if (!writeOutput(options, wav, error)) return fail(error);
     reportLevels(options, wav, events.size());
     return 0;
