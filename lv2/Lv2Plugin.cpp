@@ -48,6 +48,7 @@ void Lv2Plugin::connectPort(uint32_t port, void* data) {
 void Lv2Plugin::run(uint32_t frames) {
     if (stateRestored.exchange(false, std::memory_order_acquire)) controls.takeAsSeen();
     controls.apply(instrument, nyquist);
+    if (resumeDue.exchange(false, std::memory_order_acquire)) instrument.resume();
     readEvents();
     const int32_t count = frames > static_cast<uint32_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(frames);
     instrument.render(left, right, count, true);

@@ -33,8 +33,10 @@ public:
     // Audio thread (LV2's audio class).
     void connectPort(uint32_t port, void* data);
     void run(uint32_t frames);
-    // Instantiation thread, audio stopped.
-    void activate() { instrument.resume(); }
+    // Instantiation thread, audio stopped. The instrument resumes at the
+    // start of the next run, once the ports the host set before it are in,
+    // as a VST 2 host sets parameters and then resumes.
+    void activate() { resumeDue.store(true, std::memory_order_release); }
 
     // Any thread, also while runs go on.
     LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle);
@@ -66,6 +68,7 @@ private:
     float* right = nullptr;
     LV2_Atom_Forge forge;
 
+    std::atomic<bool> resumeDue{false};
     // A restored state wins over what the ports held before it.
     std::atomic<bool> stateRestored{false};
     // What the UI has not been told yet; nothing is sent before it asks.

@@ -280,15 +280,17 @@ bool Lv2Host::applyPreset(const std::string& key, std::string& error) {
     LilvNodes* presets = lilv_plugin_get_related(plugin, presetClass);
     const LilvNode* chosen = nullptr;
     const LilvNode* byLabel = nullptr;
+    // URIs first: a label is known only once its preset's file is loaded,
+    // and a bundle of many presets would be read again for each.
     LILV_FOREACH(nodes, i, presets) {
+        if (key == lilv_node_as_uri(lilv_nodes_get(presets, i))) chosen = lilv_nodes_get(presets, i);
+    }
+    LILV_FOREACH(nodes, i, presets) {
+        if (chosen || byLabel) break;
         const LilvNode* preset = lilv_nodes_get(presets, i);
-        if (key == lilv_node_as_uri(preset)) {
-            chosen = preset;
-            break;
-        }
         lilv_world_load_resource(world, preset);
         LilvNode* label = lilv_world_get(world, preset, labelProperty, nullptr);
-        if (label && !byLabel && key == lilv_node_as_string(label)) byLabel = preset;
+        if (label && key == lilv_node_as_string(label)) byLabel = preset;
         lilv_node_free(label);
     }
     if (!chosen) chosen = byLabel;
