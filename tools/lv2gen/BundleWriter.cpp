@@ -31,6 +31,7 @@ constexpr const char* kPrefixes =
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
+    "@prefix owl: <http://www.w3.org/2002/07/owl#> .\n"
     "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
     "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
@@ -162,6 +163,11 @@ std::string pluginDescription(const BundleSource& source) {
     s += "\t\tlv2:index " + std::to_string(lv2::kRightOutputPort) + " ;\n";
     s += "\t\tlv2:symbol " + quoted(lv2::kRightOutputSymbol) + " ;\n";
     s += "\t\tlv2:name \"Right\" ;\n\t\tlv2:designation pg:right\n\t] .\n";
+    // The state property the presets carry.
+    s += "\n" + iri(lv2::kProgramStateKey) + "\n\ta rdf:Property , owl:DatatypeProperty ;\n";
+    s += "\trdfs:label \"program record\" ;\n";
+    s += "\trdfs:comment \"One stored program of the instrument, restored over the current one.\" ;\n";
+    s += "\trdfs:range xsd:base64Binary .\n";
     return s;
 }
 
