@@ -107,7 +107,8 @@ void EffectEditor::setParameter(VstInt32 index, float value) { panel->setParamet
 void EffectEditor::programChanged() { panel->programChanged(); }
 
 COstrelEditor* attachEditor(AudioEffect* effect) {
-    auto panel = std::unique_ptr<COstrelEditor>(new (std::nothrow) COstrelEditor(std::make_unique<EffectEditorLink>(effect)));
+    auto panel =
+        std::unique_ptr<COstrelEditor>(new (std::nothrow) COstrelEditor(std::make_unique<EffectEditorLink>(effect)));
     if (!panel) return nullptr;
     auto* editor = new (std::nothrow) EffectEditor(effect, std::move(panel));
     return editor ? editor->getPanel() : nullptr;

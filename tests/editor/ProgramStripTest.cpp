@@ -12,11 +12,11 @@
 #include "editor/EditorLayout.h"
 #include "gui/CAnimKnob.h"
 #include "gui/CFrame.h"
+#include "gui/CKeyCode.h"
 #include "instrument/FactoryBank.h"
 #include "tests/editor/FakePlugin.h"
 #include "vst2/COstrelSynth.h"
 #include "vst2/EffectEditor.h"
-#include "gui/CKeyCode.h"
 
 namespace ostrel::test {
 namespace {
