@@ -37,6 +37,8 @@ void EditorWindow::handleEvents() {
 
 int EditorWindow::getConnectionFd() const { return frame ? frame->getConnectionFd() : -1; }
 
+void* EditorWindow::getWindowHandle() const { return frame ? frame->getSystemWindow() : nullptr; }
+
 void EditorWindow::doIdleStuff() {
     if (inIdleStuff || !frame) return;
     auto now = std::chrono::steady_clock::now();

@@ -53,6 +53,10 @@ public:
     // or Windows, where the host's message loop delivers them).
     int getConnectionFd() const;
 
+    // The editor's own child window (an X11 Window id, an HWND) while open
+    // in a parent, else null: what an LV2 UI answers as its widget.
+    void* getWindowHandle() const;
+
     // The window's size in pixels, open or not.
     EditorSize getSize() const { return size; }
 

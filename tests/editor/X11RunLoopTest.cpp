@@ -90,12 +90,17 @@ TEST_F(X11RunLoopTest, TheConnectionIsThereOnlyWhileAWindowIsOpen) {
     EXPECT_EQ(editor->getConnectionFd(), -1);
     ASSERT_TRUE(editor->open(nullptr));
     EXPECT_EQ(editor->getConnectionFd(), -1) << "headless";
+    EXPECT_EQ(editor->getWindowHandle(), nullptr) << "headless";
     ASSERT_TRUE(editor->open(host->parentHandle()));
+    std::vector<Window> children = host->children();
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(editor->getWindowHandle(), reinterpret_cast<void*>(children[0]));
     int fd = editor->getConnectionFd();
     EXPECT_GE(fd, 0);
     EXPECT_NE(fd, ConnectionNumber(host->getDisplay())) << "a connection of the editor's own";
     editor->close();
     EXPECT_EQ(editor->getConnectionFd(), -1);
+    EXPECT_EQ(editor->getWindowHandle(), nullptr);
     EXPECT_EQ(editor->getSize().width, 820);
     EXPECT_EQ(editor->getSize().height, 664);
 }
