@@ -46,7 +46,6 @@ void Lv2Plugin::connectPort(uint32_t port, void* data) {
 // ---------------------------------------------------------------- audio thread
 
 void Lv2Plugin::run(uint32_t frames) {
-    if (stateRestored.exchange(false, std::memory_order_acquire)) controls.takeAsSeen();
     controls.apply(instrument, nyquist);
     if (resumeDue.exchange(false, std::memory_order_acquire)) instrument.resume();
     readEvents();
@@ -152,7 +151,19 @@ LV2_State_Status Lv2Plugin::save(LV2_State_Store_Function store, LV2_State_Handl
     if (!store) return LV2_STATE_ERR_UNKNOWN;
     const void* data = nullptr;
     const int32_t size = instrument.saveState(&data, false);
-    return store(handle, urids.bankState, data, static_cast<size_t>(size), urids.atomChunk,
+    if (size != kBankStateChunkSize) return LV2_STATE_ERR_UNKNOWN;
+    std::memcpy(savedState, data, sizeof savedState);
+    // The ports the host moved since the last run belong to the state too.
+    BankTrailer trailer;
+    if (readBankTrailer(savedState + kBankChunkSize, trailer) && isStoredProgram(trailer.currentProgram)) {
+        SynthProgram current;
+        uint8_t* at = savedState + trailer.currentProgram * kProgramChunkSize;
+        std::memcpy(&current, at, sizeof current);
+        controls.pendingInto(current, trailer.midiChannel, nyquist);
+        std::memcpy(at, &current, sizeof current);
+        writeBankTrailer(savedState + kBankChunkSize, trailer);
+    }
+    return store(handle, urids.bankState, savedState, sizeof savedState, urids.atomChunk,
                  LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
 }
 
@@ -171,7 +182,6 @@ LV2_State_Status Lv2Plugin::restore(LV2_State_Retrieve_Function retrieve, LV2_St
     if (size > static_cast<size_t>(INT32_MAX) ||
         instrument.restoreState(data, static_cast<int32_t>(size), program) == 0)
         return LV2_STATE_ERR_UNKNOWN;
-    stateRestored.store(true, std::memory_order_release);
     namesDue.store(true, std::memory_order_relaxed);
     snapshotDue.store(true, std::memory_order_relaxed);
     return LV2_STATE_SUCCESS;

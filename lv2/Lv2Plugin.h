@@ -69,13 +69,12 @@ private:
     LV2_Atom_Forge forge;
 
     std::atomic<bool> resumeDue{false};
-    // A restored state wins over what the ports held before it.
-    std::atomic<bool> stateRestored{false};
     // What the UI has not been told yet; nothing is sent before it asks.
     std::atomic<bool> uiListening{false};
     std::atomic<bool> snapshotDue{false};
     std::atomic<bool> namesDue{false};
     uint8_t record[kProgramChunkSize] = {};
+    alignas(4) uint8_t savedState[kBankStateChunkSize] = {};
     char names[kNamesSize] = {};
 };
 

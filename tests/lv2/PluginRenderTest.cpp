@@ -156,6 +156,15 @@ TEST_F(PluginRenderTest, EveryFactoryPresetIsItsVst2Program) {
             reference))
             << "program " << program;
     }
+    // At another rate the records keep their cutoffs, which no port step of
+    // that rate names: a preset sets them as stored, as a program switch does.
+    for (const int program : {0, 5, 64, 127}) {
+        const std::vector<std::string> at48k = {"--midi", "short.mid", "--tail", "0.5", "--rate", "48000"};
+        std::vector<std::string> host = at48k, ports = at48k;
+        host.insert(host.end(), {"--preset", OSTREL_TEST_FACTORY_BANK, "--program", std::to_string(program)});
+        ports.insert(ports.end(), {"--preset", kPresetUriPrefix + std::to_string(program)});
+        EXPECT_TRUE(sameSamples(lv2(ports), vst2(host))) << "program " << program << " at 48 kHz";
+    }
 }
 
 TEST_F(PluginRenderTest, AStateMovesBetweenInstancesAndBetweenTheBuilds) {

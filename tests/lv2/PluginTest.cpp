@@ -295,7 +295,9 @@ TEST(Lv2PluginTest, PortsAreTakenOnlyWhenTheyChange) {
     ASSERT_TRUE(p.run(64));
     EXPECT_EQ(p.currentRecord().volume, 2.5f);
 
-    // A restored state wins over the ports the host had set before it.
+    // A restored state wins over ports already taken; a port moved since the
+    // last run is taken after it, as a host sets the ports it saved beside
+    // the state and then the state.
     std::vector<uint8_t> bank(factoryBankRecords(), factoryBankRecords() + kBankChunkSize);
     bank.resize(kBankStateChunkSize);
     writeBankTrailer(bank.data() + kBankChunkSize, {3, 0});
@@ -304,6 +306,29 @@ TEST(Lv2PluginTest, PortsAreTakenOnlyWhenTheyChange) {
     SynthProgram factory3;
     std::memcpy(&factory3, factoryBankRecords() + 3 * kProgramChunkSize, sizeof factory3);
     EXPECT_TRUE(sameRecord(p.currentRecord(), factory3));
+    p.controls[params::kPanning] = 0.25f;
+    ASSERT_EQ(p.restore(kBankStateKey, bank), LV2_STATE_SUCCESS);
+    ASSERT_TRUE(p.run(64));
+    factory3.panning = 0.25f;
+    EXPECT_TRUE(sameRecord(p.currentRecord(), factory3));
+}
+
+TEST(Lv2PluginTest, AStateSavedBeforeTheNextRunHoldsThePortsMovedSinceTheLast) {
+    LoadedPlugin p;
+    ASSERT_TRUE(p.loaded());
+    ASSERT_TRUE(p.run(64));
+    p.controls[params::kVolume] = 3.0f;
+    p.controls[params::kChannel] = 7.0f;
+    const std::vector<uint8_t> saved = p.save();
+    BankTrailer trailer;
+    ASSERT_TRUE(readBankTrailer(saved.data() + kBankChunkSize, trailer));
+    EXPECT_EQ(trailer.midiChannel, 6);
+    SynthProgram record;
+    std::memcpy(&record, saved.data() + trailer.currentProgram * kProgramChunkSize, sizeof record);
+    EXPECT_EQ(record.volume, 3.0f);
+    // The run takes them as the state had them.
+    ASSERT_TRUE(p.run(64));
+    EXPECT_EQ(p.save(), saved);
 }
 
 // The text of a name field of the snapshot.

@@ -4,6 +4,12 @@
   analyse.py v2i CACHE_DIR           the host's scan cache entry for the plug-in
   analyse.py wav FILE --rate ... --start ... --step ... --notes ...
                                      the phrase the host rendered through it
+  analyse.py phrase-midi OUT.mid --start ... --step ... --notes ... --velocity ...
+                                     the same phrase as a MIDI file, for a reference render
+  analyse.py compare FILE REFERENCE --rate ... --start ... --step ... --notes ...
+                                     the host's render against a reference, note by note
+  analyse.py lv2-state SAVED.ttl SESSION.ardour FXB --program N --volume V --channel C
+                                     an LV2 state the host saved, and reopened
 
 Each case prints one line; a stage ends with "N passed, M failed". The first
 failure is also written, as one line, to the file given by --reason-file so
@@ -381,6 +387,117 @@ def check_names(args):
     return report.finish()
 
 
+# ---------------------------------------------------------------- reference renders
+
+def write_phrase_midi(args):
+    """A format 0 MIDI file of the phrase: 480 ticks a quarter at 120 bpm."""
+    ticks_per_second = 960
+    notes = [int(n) for n in args.notes.split(",")]
+    events = []
+    for k, note in enumerate(notes):
+        on = args.start + k * args.step
+        # A Note Off sorts before a Note On at the same time.
+        events.append((on, 1, bytes([0x90, note, args.velocity])))
+        events.append((on + args.step, 0, bytes([0x80, note, 0])))
+    events.sort(key=lambda e: (e[0], e[1]))
+
+    def length(value):
+        out = [value & 0x7F]
+        value >>= 7
+        while value:
+            out.append((value & 0x7F) | 0x80)
+            value >>= 7
+        return bytes(reversed(out))
+
+    track, last = b"", 0
+    for seconds, _, message in events:
+        tick = round(seconds * ticks_per_second)
+        track += length(tick - last) + message
+        last = tick
+    track += length(0) + b"\xff\x2f\x00"
+    with open(args.out, "wb") as out:
+        out.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, 480) + b"MTrk" + struct.pack(">I", len(track)) + track)
+    return 0
+
+
+def compare_render(args):
+    """Pitch and level of each note against a reference render, onsets aligned."""
+    report = Report("compare", args.reason_file)
+    try:
+        rate, played = read_float_wav(args.file)
+        reference_rate, reference = read_float_wav(args.reference)
+    except (OSError, ValueError, struct.error) as error:
+        return report.abort("WAV", str(error))
+    if not report.check("rates", rate == reference_rate == args.rate, f"{rate} and {reference_rate} Hz"):
+        return report.finish()
+    mono = [0.5 * (l + r) for l, r in zip(played[0], played[1])]
+    ref = [0.5 * (l + r) for l, r in zip(reference[0], reference[1])]
+    onsets = [next((i for i, v in enumerate(x) if abs(v) > 1e-7), None) for x in (mono, ref)]
+    if None in onsets:
+        return report.abort("sound", "a render is silent")
+    step = int(round(args.step * rate))
+    window = 4096
+    for k, note in enumerate(int(n) for n in args.notes.split(",")):
+        begins = [onset + k * step + int(0.1 * rate) for onset in onsets]
+        if max(b + window for b in begins) > min(len(mono), len(ref)):
+            return report.abort(f"note {note}", "a render ends before the note's steady part")
+        (period, _), (ref_period, _) = (fundamental_period(x, b, window, rate) for x, b in zip((mono, ref), begins))
+        if period is None or ref_period is None:
+            report.check(f"note {note} pitch", False, "no periodic signal")
+            continue
+        report.check(f"note {note} pitch", abs(period / ref_period - 1.0) < 0.001,
+                     f"period {period:.2f} samples, the reference's {ref_period:.2f}")
+        level, ref_level = rms(mono, begins[0], begins[0] + window), rms(ref, begins[1], begins[1] + window)
+        report.check(f"note {note} level", ref_level > 0 and abs(level / ref_level - 1.0) < 0.005,
+                     f"RMS {level:.5f}, the reference's {ref_level:.5f}")
+    length = min(len(mono) - onsets[0], len(ref) - onsets[1])
+    same = all(mono[onsets[0] + i] == ref[onsets[1] + i] for i in range(length))
+    print(f"  info {'the same samples as the reference' if same else 'not sample for sample the reference'} "
+          f"from the first onset ({length} frames)")
+    return report.finish()
+
+
+LV2_BANK_RE = re.compile(r'<urn:ostrel:synth#bank>\s*"""([^"]*)"""', re.S)
+LV2_PORT_RE = re.compile(r'<Port symbol="([^"]+)" value="([^"]+)"')
+
+
+def lv2_state_chunk(path):
+    with open(path) as f:
+        found = LV2_BANK_RE.findall(f.read())
+    return base64.b64decode("".join(found[0].split())) if len(found) == 1 else None
+
+
+def check_lv2_state(args):
+    """The bank an LV2 state saved: the preset laid over the current program,
+    the edit and the channel; the reopened session's state the same bytes."""
+    report = Report("state", args.reason_file)
+    saved = lv2_state_chunk(args.saved)
+    if saved is None:
+        return report.abort("state", f"{args.saved} holds no bank property")
+    report.check("saved trailer", trailer(saved) == (1, 0, args.channel - 1),
+                 f"version, program, channel {trailer(saved)}, expected (1, 0, {args.channel - 1})")
+    expected = bytearray(factory_records(args.fxb)[args.program * RECORD:(args.program + 1) * RECORD])
+    expected[64:68] = struct.pack("<f", args.volume)
+    report.check("preset and edit", saved[:RECORD] == bytes(expected),
+                 f"program 0 holds factory program {args.program} with volume {args.volume}"
+                 if saved[:RECORD] == bytes(expected) else "program 0 differs from the preset with the edit")
+    with open(args.session) as f:
+        text = f.read()
+    processor = re.search(r'<Processor id="(\d+)"[^>]*type="lv2"', text)
+    directory = re.search(r'<lv2 [^>]*state-dir="([^"]+)"', text)
+    if not report.check("reopened state", processor is not None and directory is not None,
+                        "the reopened session names the plug-in's state folder"):
+        return report.finish()
+    reopened = lv2_state_chunk(os.path.join(os.path.dirname(args.session), "plugins", processor.group(1),
+                                            directory.group(1), "state.ttl"))
+    report.check("reopened bank", reopened == saved, "the reopened plug-in saved the same bytes"
+                 if reopened == saved else "the reopened plug-in saved other bytes")
+    ports = dict(LV2_PORT_RE.findall(text))
+    report.check("ports", ports.get("volume") == f"{args.volume:g}" and ports.get("channel") == str(args.channel),
+                 f"volume {ports.get('volume')}, channel {ports.get('channel')}")
+    return report.finish()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--reason-file", help="where to write the first failure, one line")
@@ -408,9 +525,28 @@ def main():
     names.add_argument("session")
     names.add_argument("--program", type=int, required=True)
     names.add_argument("--channel", type=int, required=True)
+    phrase = commands.add_parser("phrase-midi", help="write the phrase as a MIDI file")
+    phrase.add_argument("out")
+    compare = commands.add_parser("compare", help="compare a render with a reference render")
+    compare.add_argument("file")
+    compare.add_argument("reference")
+    compare.add_argument("--rate", type=int, required=True)
+    for sub in (phrase, compare):
+        sub.add_argument("--start", type=float, required=True, help="first Note On, seconds")
+        sub.add_argument("--step", type=float, required=True, help="seconds from one note to the next")
+        sub.add_argument("--notes", required=True, help="comma-separated MIDI notes")
+    phrase.add_argument("--velocity", type=int, required=True)
+    lv2 = commands.add_parser("lv2-state", help="check an LV2 state the host saved and reopened")
+    lv2.add_argument("saved", help="the state.ttl of the saved session")
+    lv2.add_argument("session", help="the reopened session file")
+    lv2.add_argument("fxb")
+    lv2.add_argument("--program", type=int, required=True, help="the factory program of the preset")
+    lv2.add_argument("--volume", type=float, required=True)
+    lv2.add_argument("--channel", type=int, required=True, help="1..16")
     args = parser.parse_args()
     commands = {"v2i": check_cache, "wav": check_render, "state": check_state, "put-factory": put_factory,
-                "names": check_names}
+                "names": check_names, "phrase-midi": write_phrase_midi, "compare": compare_render,
+                "lv2-state": check_lv2_state}
     return commands[args.command](args)
 
 

@@ -13,6 +13,8 @@ local function env (name)
 end
 
 local plugin_name = env ("OSTREL_PLUGIN_NAME")
+-- LXVST (the default) or LV2, whose plug-ins the host finds by URI.
+local plugin_type = ARDOUR.PluginType[os.getenv ("OSTREL_PLUGIN_TYPE") or "LXVST"]
 local session_dir = env ("OSTREL_SESSION_DIR")
 local export_dir = env ("OSTREL_EXPORT_DIR")
 local rate = tonumber (env ("OSTREL_RATE"))
@@ -32,8 +34,8 @@ if not session then
 	quit ()
 end
 
-local info = ARDOUR.LuaAPI.new_plugin_info (plugin_name, ARDOUR.PluginType.LXVST)
-if info:isnil () then fail ("the host does not list a Linux VST named '" .. plugin_name .. "'") end
+local info = ARDOUR.LuaAPI.new_plugin_info (plugin_name, plugin_type)
+if info:isnil () then fail ("the host does not list a plug-in named '" .. plugin_name .. "'") end
 
 local tracks = Session:new_midi_track (
 	ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1), ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),

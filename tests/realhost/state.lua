@@ -21,6 +21,13 @@ local mode = env ("OSTREL_STATE_MODE")
 local session_dir = env ("OSTREL_STATE_DIR")
 local plugin_name = env ("OSTREL_PLUGIN_NAME")
 local unique_id = env ("OSTREL_UNIQUE_ID")
+-- LXVST (the default) or LV2. The preset chosen, the edited volume and the
+-- channel are given in the parameters' own units: host values for a VST,
+-- the ports' units for LV2.
+local plugin_type = ARDOUR.PluginType[os.getenv ("OSTREL_PLUGIN_TYPE") or "LXVST"]
+local preset_label = os.getenv ("OSTREL_PRESET_LABEL") or "OstrelSynth #6"
+local volume_value = tonumber (os.getenv ("OSTREL_VOLUME_VALUE") or "0.3")
+local channel_value = tonumber (os.getenv ("OSTREL_CHANNEL_VALUE") or tostring (4 / 15))
 
 local function fail (reason)
 	print ("state: FAIL " .. reason)
@@ -35,7 +42,7 @@ if mode == "save" then
 		print ("state: FAIL cannot create the session")
 		quit ()
 	end
-	local info = ARDOUR.LuaAPI.new_plugin_info (plugin_name, ARDOUR.PluginType.LXVST)
+	local info = ARDOUR.LuaAPI.new_plugin_info (plugin_name, plugin_type)
 	if info:isnil () then fail ("the host does not list '" .. plugin_name .. "'") end
 	local tracks = Session:new_midi_track (
 		ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1), ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
@@ -43,10 +50,13 @@ if mode == "save" then
 		false, false)
 	instrument = tracks:front ():the_instrument ()
 	local plugin = instrument:to_insert ():plugin (0)
-	local preset = plugin:preset_by_label ("OstrelSynth #6")
-	if not preset or not plugin:load_preset (preset) then fail ("the host cannot select program 5") end
-	ARDOUR.LuaAPI.set_processor_param (instrument, 1, 0.3)
-	ARDOUR.LuaAPI.set_processor_param (instrument, 0, 4 / 15)
+	local preset = plugin:preset_by_label (preset_label)
+	if not preset or not plugin:load_preset (preset) then fail ("the host cannot load the preset " .. preset_label) end
+	ARDOUR.LuaAPI.set_processor_param (instrument, 1, volume_value)
+	ARDOUR.LuaAPI.set_processor_param (instrument, 0, channel_value)
+	-- An LV2 plug-in sees its ports in its next cycle: let a few run before
+	-- the save, as they do before a user saves a session.
+	ARDOUR.LuaAPI.usleep (300000)
 else
 	if not load_session (session_dir, "state") then
 		print ("state: FAIL cannot load the saved session")
