@@ -4,7 +4,9 @@
 #   ~/.vst/win32/OstrelSynth.dll        for a 32-bit Windows host under Wine
 #   ~/.vst/win64/OstrelSynth64.dll      for a 64-bit Windows host under Wine
 #   ~/.vst/OstrelSynth-factory.fxb      the factory bank, beside each plug-in
-# OSTREL_VST_DIR replaces ~/.vst. The Windows builds are copied when built.
+#   ~/.lv2/OstrelSynth.lv2/            the LV2 bundle (plug-in, UI, presets)
+# OSTREL_VST_DIR replaces ~/.vst, OSTREL_LV2_DIR ~/.lv2. The Windows builds
+# and the LV2 bundle are copied when built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,3 +29,16 @@ for dll in win32/OstrelSynth.dll win64/OstrelSynth64.dll; do
         echo "installed $dest/$dll"
     fi
 done
+
+install_lv2_bundle() {
+    local bundle=build/linux/lv2/OstrelSynth.lv2
+    local lv2_dest=${OSTREL_LV2_DIR:-$HOME/.lv2}
+    [ -f "$bundle/OstrelSynth.so" ] || return 0
+    # The whole bundle anew, so that no file of an older one stays behind.
+    rm -rf "$lv2_dest/OstrelSynth.lv2"
+    mkdir -p "$lv2_dest/OstrelSynth.lv2"
+    install -m 644 "$bundle"/*.ttl "$lv2_dest/OstrelSynth.lv2/"
+    install -m 755 "$bundle"/*.so "$lv2_dest/OstrelSynth.lv2/"
+    echo "installed $lv2_dest/OstrelSynth.lv2"
+}
+install_lv2_bundle

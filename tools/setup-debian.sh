@@ -33,6 +33,8 @@ test_packages=(
     # the LV2 tools that read and check the bundle, run it, and an LV2
     # instrument from another maker to render through our LV2 host
     lilv-utils sordi jalv ardour-lv2-plugins
+    # a JACK server with its dummy backend, for jalv without a sound card
+    jackd2
     # regenerating and checking the editor's art and snapshot
     libfreetype-dev fonts-liberation2
 )

@@ -302,6 +302,14 @@ step_real_host() {
     check "ardour scans, plays, exports and reopens a saved state" bash tests/realhost/run-ardour.sh "$repo/build/linux/OstrelSynth.so"
 }
 
+step_real_host_lv2() {
+    echo "== real hosts of the LV2 build"
+    check "ardour plays the LV2 build as the VST 2 one, applies a preset, reopens its state" \
+        bash tests/realhost/run-ardour-lv2.sh "$repo/build/linux/lv2/OstrelSynth.lv2" "$repo/build/linux/OstrelSynth.so" \
+        "$repo/build/linux/ostrel-render"
+    check "jalv runs the LV2 build on JACK's dummy backend" bash tests/realhost/run-jalv.sh "$repo/build/linux/lv2"
+}
+
 step_wine_validation() {
     echo "== validation suite under Wine"
     check "validation suite, both DLLs" bash tests/validation/run-wine.sh build/win32 build/win64
@@ -366,6 +374,7 @@ main() {
     step_wine_editor
     step_wine_factory
     step_real_host
+    step_real_host_lv2
     step_sanitizers_address
     step_sanitizers_thread
     step_fuzz
