@@ -16,7 +16,7 @@ fi
 seconds=$1
 shift
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(fuzz_chunk fuzz_preset fuzz_host_calls fuzz_midi_file)
+[[ ${#targets[@]} -gt 0 ]] || targets=(fuzz_chunk fuzz_preset fuzz_host_calls fuzz_midi_file fuzz_lv2_state)
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${OSTREL_FUZZ_BUILD_DIR:-$repo/build/fuzz}
