@@ -24,8 +24,7 @@ constexpr float kDescriptionRate = 44100.0f;
 
 void ControlPorts::expectDefaults(const Instrument& instrument, float sampleRate) {
     const SynthProgram& record = instrument.program(instrument.getProgram());
-    seen[params::kChannel].store(bitsOf(params::channelToPort(instrument.getMidiChannel())),
-                                 std::memory_order_relaxed);
+    seen[params::kChannel].store(bitsOf(params::channelToPort(instrument.getMidiChannel())), std::memory_order_relaxed);
     for (int index = params::kChannel + 1; index < params::kNumParams; ++index) {
         float value = params::readPortValue(index, record, kDescriptionRate * 0.5f);
         if (index == params::kCutoff) value = value / kDescriptionRate * sampleRate;

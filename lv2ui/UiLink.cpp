@@ -49,8 +49,7 @@ void UiLink::sendMessage(LV2_URID kind, bool withProgram, int32_t number) {
         lv2_atom_forge_int(&forge, number);
     }
     lv2_atom_forge_pop(&forge, &frame);
-    if (message && write)
-        write(controller, kEventsPort, lv2_atom_total_size(message), eventTransfer, message);
+    if (message && write) write(controller, kEventsPort, lv2_atom_total_size(message), eventTransfer, message);
 }
 
 // ---------------------------------------------------------------- what the host tells
@@ -90,7 +89,8 @@ void UiLink::takeSnapshot(const LV2_Atom_Object* snapshot) {
         const float hz = reinterpret_cast<const LV2_Atom_Float*>(rate)->body;
         if (hz > 0.0f && hz == hz) nyquist = hz * 0.5f;
     }
-    if (stored && stored->size == static_cast<uint32_t>(kProgramChunkSize)) std::memcpy(&record, stored + 1, sizeof record);
+    if (stored && stored->size == static_cast<uint32_t>(kProgramChunkSize))
+        std::memcpy(&record, stored + 1, sizeof record);
     if (list && list->size == static_cast<uint32_t>(kNamesSize)) {
         std::memcpy(names, list + 1, sizeof names);
         for (int n = 0; n < kNumPrograms; ++n) names[n * kNameFieldSize + kNameFieldSize - 1] = 0;

@@ -24,8 +24,7 @@ namespace ostrel::lv2 {
 
 class UiLink : public EditorLink {
 public:
-    UiLink(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2_URID_Map& map,
-           const LV2UI_Touch* touch);
+    UiLink(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2_URID_Map& map, const LV2UI_Touch* touch);
 
     // The editor that shows what this link learns; may be null.
     void attach(COstrelEditor* shown) { editor = shown; }

@@ -171,8 +171,7 @@ private:
         self->saved.assign(bytes, bytes + size);
         return LV2_STATE_SUCCESS;
     }
-    static const void* retrieve(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
-                                uint32_t* flags) {
+    static const void* retrieve(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) {
         auto* self = static_cast<LoadedPlugin*>(handle);
         if (key != self->retrieveKey) return nullptr;
         *size = self->retrieveBytes.size();
@@ -190,7 +189,8 @@ private:
     const LV2_Feature* features[2] = {&mapFeature, nullptr};
     LV2_Atom_Forge forge;
     LV2_Atom_Forge_Frame sequenceFrame;
-    std::vector<uint64_t> events = std::vector<uint64_t>(kAtomBytes / 8), notify = std::vector<uint64_t>(kAtomBytes / 8);
+    std::vector<uint64_t> events = std::vector<uint64_t>(kAtomBytes / 8),
+                          notify = std::vector<uint64_t>(kAtomBytes / 8);
     std::vector<uint8_t> saved, retrieveBytes;
     LV2_URID retrieveKey = 0;
 };

@@ -33,12 +33,11 @@ std::vector<float> samplesOf(const std::string& path) {
 
 // Equal renders, or the first frame where they part.
 ::testing::AssertionResult sameSamples(const std::vector<float>& a, const std::vector<float>& b) {
-    if (a.size() != b.size())
-        return ::testing::AssertionFailure() << a.size() << " samples against " << b.size();
+    if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " samples against " << b.size();
     for (size_t n = 0; n < a.size(); ++n)
         if (std::memcmp(&a[n], &b[n], sizeof(float)) != 0)
-            return ::testing::AssertionFailure() << "frame " << n / 2 << " channel " << n % 2 << ": " << a[n]
-                                                 << " against " << b[n];
+            return ::testing::AssertionFailure()
+                   << "frame " << n / 2 << " channel " << n % 2 << ": " << a[n] << " against " << b[n];
     return ::testing::AssertionSuccess();
 }
 
@@ -117,12 +116,24 @@ std::vector<SettingsCase> settingsTable() {
     std::vector<SettingsCase> cases;
     // Every filter type, resonant, below the top; the four-mode ones in band-pass.
     for (int type = 1; type <= 7; ++type)
-        cases.push_back({"filter type", {{kFilterType, type / 7.0f}, {kFilterMode, 0.4f}, {kCutoff, 0.35f},
-                                         {kResonance, 0.7f}, {kFilterParam, 0.8f}}});
+        cases.push_back({"filter type",
+                         {{kFilterType, type / 7.0f},
+                          {kFilterMode, 0.4f},
+                          {kCutoff, 0.35f},
+                          {kResonance, 0.7f},
+                          {kFilterParam, 0.8f}}});
     cases.push_back({"matrix: LFO 1 onto the cutoff, envelope 2 onto pitch",
-                     {{kFilterType, 2 / 7.0f}, {kCutoff, 0.4f}, {kMod1Source, 0.3f}, {kMod1Destination, 0.6f},
-                      {kMod1Amount, 0.8f}, {kMod1Multiplier, 0.3f}, {kLfo1Speed, 0.5f}, {kMod1Source + 4, 0.5f},
-                      {kMod1Destination + 4, 0.2f}, {kMod1Amount + 4, 0.3f}, {kModEnv1Attack, 0.2f}}});
+                     {{kFilterType, 2 / 7.0f},
+                      {kCutoff, 0.4f},
+                      {kMod1Source, 0.3f},
+                      {kMod1Destination, 0.6f},
+                      {kMod1Amount, 0.8f},
+                      {kMod1Multiplier, 0.3f},
+                      {kLfo1Speed, 0.5f},
+                      {kMod1Source + 4, 0.5f},
+                      {kMod1Destination + 4, 0.2f},
+                      {kMod1Amount + 4, 0.3f},
+                      {kModEnv1Attack, 0.2f}}});
     cases.push_back({"glide", {{kGlideMode, 1.0f}, {kGlideSpeed, 0.3f}, {kOsc1Wave, 0.3f}}});
     for (float mode : {0.2f, 0.55f, 1.0f})
         cases.push_back({"arpeggiator", {{kArpMode, mode}, {kArpSpeed, 0.15f}, {kOsc1Coarse, 0.6f}}});
@@ -147,9 +158,8 @@ TEST_F(PluginRenderTest, ATableOfSettingsSoundsAsInTheVst2Build) {
 
 TEST_F(PluginRenderTest, EveryFactoryPresetIsItsVst2Program) {
     for (int program = 0; program < kNumPrograms; ++program) {
-        const std::vector<float> reference =
-            vst2({"--midi", "short.mid", "--tail", "0.5", "--preset", OSTREL_TEST_FACTORY_BANK, "--program",
-                  std::to_string(program)});
+        const std::vector<float> reference = vst2({"--midi", "short.mid", "--tail", "0.5", "--preset",
+                                                   OSTREL_TEST_FACTORY_BANK, "--program", std::to_string(program)});
         ASSERT_FALSE(reference.empty()) << program;
         EXPECT_TRUE(sameSamples(
             lv2({"--midi", "short.mid", "--tail", "0.5", "--preset", kPresetUriPrefix + std::to_string(program)}),

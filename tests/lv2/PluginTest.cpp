@@ -48,8 +48,8 @@ TEST(Lv2PluginTest, StatesOfAnySizeAreRefusedOrTakenSafely) {
     const std::vector<uint8_t> before = p.save();
     ASSERT_EQ(before.size(), static_cast<size_t>(kBankStateChunkSize));
     // Sizes no bank has, and a bank-sized one whose trailer is not ours.
-    for (const size_t size : {size_t{0}, size_t{1}, size_t{16}, size_t{427}, size_t{428}, size_t{54783},
-                              size_t{54785}, size_t{54799}, size_t{54800}, size_t{54801}, size_t{1} << 20}) {
+    for (const size_t size : {size_t{0}, size_t{1}, size_t{16}, size_t{427}, size_t{428}, size_t{54783}, size_t{54785},
+                              size_t{54799}, size_t{54800}, size_t{54801}, size_t{1} << 20}) {
         EXPECT_NE(p.restore(kBankStateKey, randomBytes(size, static_cast<unsigned>(size))), LV2_STATE_SUCCESS) << size;
         EXPECT_EQ(p.save(), before) << size;
     }
@@ -72,8 +72,12 @@ TEST(Lv2PluginTest, StatesOfAnySizeAreRefusedOrTakenSafely) {
 }
 
 TEST(Lv2PluginTest, BadPortValuesPlaySafely) {
-    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                         -std::numeric_limits<float>::infinity(), 1e30f, -1e30f, 1e-40f};
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(),
+                         1e30f,
+                         -1e30f,
+                         1e-40f};
     for (const float value : bad) {
         LoadedPlugin p;
         ASSERT_TRUE(p.loaded());

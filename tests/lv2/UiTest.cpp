@@ -96,8 +96,8 @@ protected:
         for (const LV2_Feature& f : features) featureList.push_back(&f);
         featureList.push_back(nullptr);
         LV2UI_Widget widget = nullptr;
-        ui = descriptor->instantiate(descriptor, kPluginUri, OSTREL_TEST_LV2_BUNDLE, &Lv2UiTest::written, this,
-                                     &widget, featureList.data());
+        ui = descriptor->instantiate(descriptor, kPluginUri, OSTREL_TEST_LV2_BUNDLE, &Lv2UiTest::written, this, &widget,
+                                     featureList.data());
         ASSERT_NE(ui, nullptr);
         EXPECT_NE(widget, nullptr);
         EXPECT_EQ(size, std::make_pair(820, 664));

@@ -178,7 +178,11 @@ std::string uiDescription() {
     s += "\tlv2:requiredFeature ui:idleInterface , ui:parent , urid:map ;\n";
     // The panel is a fixed bitmap: it never resizes, and the user cannot.
     s += "\tlv2:optionalFeature ui:fixedSize , ui:noUserResize ;\n";
-    s += "\tlv2:extensionData ui:idleInterface .\n";
+    s += "\tlv2:extensionData ui:idleInterface ;\n";
+    // The plug-in's answers reach the UI as the Atoms it writes.
+    s += "\tui:portNotification [\n\t\tui:plugin " + iri(lv2::kPluginUri) + " ;\n";
+    s += "\t\tlv2:symbol " + quoted(lv2::kNotifySymbol) + " ;\n";
+    s += "\t\tui:protocol atom:eventTransfer\n\t] .\n";
     return s;
 }
 
@@ -195,8 +199,8 @@ std::string presets(const BundleSource& source) {
         // The record itself as the state, so that a host applying the preset
         // restores it as a program chunk, loaded at once as a program switch
         // loads it (the cutoff jumps, no ramp), and sounds as that program.
-        s += "\tstate:state [\n\t\t" + iri(lv2::kProgramStateKey) + " " +
-             base64Literal(&program, sizeof program) + "\n\t] ;\n";
+        s += "\tstate:state [\n\t\t" + iri(lv2::kProgramStateKey) + " " + base64Literal(&program, sizeof program) +
+             "\n\t] ;\n";
         s += "\tlv2:port [\n";
         for (int index = params::kChannel + 1; index < params::kNumParams; ++index) {
             s += "\t\tlv2:symbol " + quoted(portSymbol(index)) + " ;\n";

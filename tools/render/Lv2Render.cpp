@@ -11,8 +11,8 @@
 
 #include "lv2/Messages.h"
 #include "tools/common/ByteIo.h"
-#include "tools/preset/PresetFile.h"
 #include "tools/common/WavFile.h"
+#include "tools/preset/PresetFile.h"
 #include "tools/render/DemoPhrase.h"
 #include "tools/render/Lv2Host.h"
 #include "tools/render/NameMatch.h"
