@@ -17,6 +17,7 @@
 #include "editor/EditorLayout.h"
 #include "gui/CFrame.h"
 #include "instrument/FactoryBank.h"
+#include "tests/editor/Vst2Picture.h"
 #include "tests/editor/X11TestHost.h"
 #include "vst2/COstrelSynth.h"
 #include "vst2/EffectEditor.h"
@@ -32,36 +33,6 @@ VstIntPtr VSTCALLBACK countingHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPt
     if (opcode == audioMasterVersion) return kVstVersion;
     if (opcode == audioMasterUpdateDisplay) ++gUpdateDisplays;
     return 0;
-}
-
-VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    return opcode == audioMasterVersion ? kVstVersion : 0;
-}
-
-CPoint centreOf(const CRect& r) { return CPoint{r.left + r.width() / 2, r.top + r.height() / 2}; }
-
-std::string at(const CRect& r) {
-    CPoint c = centreOf(r);
-    return std::to_string(c.h) + " " + std::to_string(c.v);
-}
-
-// The editor of a fresh plug-in, headless, after the same clicks.
-CPixelBuffer headlessPicture(const std::function<void(COstrelSynth&, CFrame&)>& gestures) {
-    auto* synth = new COstrelSynth(&quietHost);
-    auto* editor = ostrel::vst2::panelOf(synth);
-    editor->open(nullptr);
-    editor->idle();
-    gestures(*synth, *editor->getFrame());
-    editor->idle();
-    CPixelBuffer picture = editor->getFrame()->getSurface();
-    delete synth;
-    return picture;
-}
-
-void clickAt(CFrame& frame, const CRect& r) {
-    frame.onMouseDown(centreOf(r), kLButton);
-    frame.onMouseUp(centreOf(r), 0);
-    frame.getEditor()->idle();
 }
 
 class X11ProgramStripTest : public ::testing::Test {
@@ -129,7 +100,7 @@ TEST_F(X11ProgramStripTest, StepChooseLoadTheFactoryBankAndEscape) {
     EXPECT_EQ(gUpdateDisplays.load(), 3);
 
     click(kProgramNameRect);
-    expectScreen(headlessPicture([](COstrelSynth& synth, CFrame& frame) {
+    expectScreen(vst2Picture([](COstrelSynth& synth, CFrame& frame) {
                      synth.setProgram(1);
                      clickAt(frame, kProgramNameRect);
                  }),
@@ -146,7 +117,7 @@ TEST_F(X11ProgramStripTest, StepChooseLoadTheFactoryBankAndEscape) {
         const char* name = reinterpret_cast<const char*>(factoryBankRecords() + n * kProgramChunkSize);
         EXPECT_EQ(programName(n), std::string(name, strnlen(name, 24))) << n;
     }
-    expectScreen(headlessPicture([](COstrelSynth& synth, CFrame& frame) {
+    expectScreen(vst2Picture([](COstrelSynth& synth, CFrame& frame) {
                      synth.setProgram(39);
                      clickAt(frame, kProgramNameRect);
                      clickAt(frame, kListFactoryRect);
@@ -157,7 +128,7 @@ TEST_F(X11ProgramStripTest, StepChooseLoadTheFactoryBankAndEscape) {
     pump();
     EXPECT_EQ(program(), 39);
     EXPECT_EQ(gUpdateDisplays.load(), 5);
-    expectScreen(headlessPicture([](COstrelSynth& synth, CFrame& frame) {
+    expectScreen(vst2Picture([](COstrelSynth& synth, CFrame& frame) {
                      synth.setProgram(39);
                      clickAt(frame, kProgramNameRect);
                      clickAt(frame, kListFactoryRect);

@@ -27,43 +27,17 @@
 #include "vst2/EffectEditor.h"
 
 // Xlib defines Bool, which the Atom forge above names a member.
+#include "tests/editor/Vst2Picture.h"
 #include "tests/editor/X11TestHost.h"
 
 namespace ostrel::lv2 {
 namespace {
 
 using namespace ostrel::editor;
+using test::at;
+using test::clickAt;
+using test::vst2Picture;
 using test::X11TestHost;
-
-VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    return opcode == audioMasterVersion ? kVstVersion : 0;
-}
-
-CPoint centreOf(const CRect& r) { return CPoint{r.left + r.width() / 2, r.top + r.height() / 2}; }
-
-std::string at(const CRect& r) {
-    const CPoint c = centreOf(r);
-    return std::to_string(c.h) + " " + std::to_string(c.v);
-}
-
-// The VST 2 editor of a fresh plug-in, headless, after the same gestures.
-CPixelBuffer vst2Picture(const std::function<void(COstrelSynth&, CFrame&)>& gestures) {
-    auto* synth = new COstrelSynth(&quietHost);
-    auto* editor = ostrel::vst2::panelOf(synth);
-    editor->open(nullptr);
-    editor->idle();
-    gestures(*synth, *editor->getFrame());
-    editor->idle();
-    CPixelBuffer picture = editor->getFrame()->getSurface();
-    delete synth;
-    return picture;
-}
-
-void clickAt(CFrame& frame, const CRect& r) {
-    frame.onMouseDown(centreOf(r), kLButton);
-    frame.onMouseUp(centreOf(r), 0);
-    frame.getEditor()->idle();
-}
 
 class Lv2UiTest : public ::testing::Test {
 protected:
