@@ -2,7 +2,9 @@
 # jalv, Debian's LV2 host for JACK, runs the LV2 build for a few seconds
 # against a JACK server on its dummy backend (no sound card): it loads the
 # bundle, lists the presets, takes a control change and a preset from its
-# console, and exits without an error.
+# console, and exits without an error. Then its GTK front end, under Xvfb,
+# opens the plug-in's UI in its window (through suil); the screenshot is
+# left in OSTREL_SHOT_DIR when that is set.
 #
 #   tests/realhost/run-jalv.sh BUNDLE_FOLDER    (the folder holding OstrelSynth.lv2)
 
@@ -63,4 +65,29 @@ grep -q "^> volume = 2.0" "$work/jalv.log" || { show; fail "jalv did not take th
 type="$(grep '^f_type = ' "$work/jalv.log" | tail -n 1)"
 [ "$type" = "f_type = 7.000000" ] || { show; fail "after the preset jalv shows '$type', expected the preset's type 7"; }
 echo "  ok   jalv took a control change and applied $preset"
+
+if ! command -v jalv.gtk3 >/dev/null 2>&1 || ! command -v xvfb-run >/dev/null 2>&1 || ! command -v import >/dev/null 2>&1; then
+    echo "run-jalv: the UI stage needs jalv.gtk3, xvfb-run and ImageMagick's import; left out"
+    echo "run-jalv: all stages passed"
+    exit 0
+fi
+# The GTK front end runs until it is closed: a few seconds, a screenshot, then
+# its end is asked for.
+cat >"$work/ui.sh" <<'SCRIPT'
+LV2_PATH="$1" jalv.gtk3 urn:ostrel:synth >"$2/jalv-ui.log" 2>&1 &
+ui=$!
+sleep 4
+import -window root "$2/jalv-ui.png"
+kill "$ui" 2>/dev/null
+wait "$ui" 2>/dev/null
+exit 0
+SCRIPT
+HOME="$work" timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/ui.sh" "$folder:/usr/lib/lv2" "$work"
+grep -q "^UI: *urn:ostrel:synth:ui" "$work/jalv-ui.log" ||
+    { sed 's/^/  | /' "$work/jalv-ui.log" | head -n 20; fail "jalv.gtk3 did not open the plug-in's UI"; }
+grep -qi 'error\|fail\|cannot' "$work/jalv-ui.log" &&
+    { sed 's/^/  | /' "$work/jalv-ui.log" | head -n 20; fail "jalv.gtk3 reported: $(grep -mi1 'error\|fail\|cannot' "$work/jalv-ui.log")"; }
+[ -s "$work/jalv-ui.png" ] || fail "no screenshot of jalv.gtk3's window"
+[ -n "${OSTREL_SHOT_DIR:-}" ] && cp "$work/jalv-ui.png" "$OSTREL_SHOT_DIR/"
+echo "  ok   jalv.gtk3 opened the plug-in's UI in its window"
 echo "run-jalv: all stages passed"
