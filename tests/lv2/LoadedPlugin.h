@@ -80,7 +80,7 @@ public:
     void midi(int64_t frame, std::vector<uint8_t> bytes) {
         lv2_atom_forge_frame_time(&forge, frame);
         lv2_atom_forge_atom(&forge, static_cast<uint32_t>(bytes.size()), urid(LV2_MIDI__MidiEvent));
-        lv2_atom_forge_write(&forge, bytes.data(), static_cast<uint32_t>(bytes.size()));
+        if (!bytes.empty()) lv2_atom_forge_write(&forge, bytes.data(), static_cast<uint32_t>(bytes.size()));
     }
     // An atom as a UI sends it through the host, for the next run.
     void atom(const LV2_Atom* message) {
