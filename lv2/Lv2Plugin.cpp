@@ -139,8 +139,9 @@ void Lv2Plugin::forgeSnapshot(bool withNames) {
 
 void Lv2Plugin::parameterChanged(int, float) { snapshotDue.store(true, std::memory_order_relaxed); }
 
-// The host learns of a controller's change through the UI's port write, if
-// a UI is open: LV2 gives a plug-in no way to set its own input ports.
+// LV2 gives a plug-in no way to set its own input ports: the host's port
+// keeps its value and, while the host leaves it alone, does not take the
+// controller's change back (ControlPorts). An open UI shows the change.
 void Lv2Plugin::controllerMoved(int, float) { snapshotDue.store(true, std::memory_order_relaxed); }
 
 void Lv2Plugin::programSwitched() { snapshotDue.store(true, std::memory_order_relaxed); }

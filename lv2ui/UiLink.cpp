@@ -56,8 +56,9 @@ void UiLink::sendMessage(LV2_URID kind, bool withProgram, int32_t number) {
 
 void UiLink::portEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
     if (!buffer) return;
-    if (format == 0 && size == sizeof(float) && port < static_cast<uint32_t>(params::kNumParams)) {
-        takePortValue(static_cast<int>(port), *static_cast<const float*>(buffer));
+    const int index = static_cast<int>(port) - kFirstParameterPort;
+    if (format == 0 && size == sizeof(float) && index >= 0 && index < params::kNumParams) {
+        takePortValue(index, *static_cast<const float*>(buffer));
     } else if (format == eventTransfer && port == static_cast<uint32_t>(kNotifyPort) && size >= sizeof(LV2_Atom)) {
         const auto* atom = static_cast<const LV2_Atom*>(buffer);
         if (atom->type == urids.atomObject && sizeof(LV2_Atom) + atom->size <= size)
@@ -120,11 +121,13 @@ bool UiLink::programName(int n, char* text) {
 // ---------------------------------------------------------------- the user's gestures
 
 void UiLink::beginEdit(int index) {
-    if (touch && index >= 0 && index < params::kNumParams) touch->touch(touch->handle, index, true);
+    if (touch && index >= 0 && index < params::kNumParams)
+        touch->touch(touch->handle, static_cast<uint32_t>(kFirstParameterPort + index), true);
 }
 
 void UiLink::endEdit(int index) {
-    if (touch && index >= 0 && index < params::kNumParams) touch->touch(touch->handle, index, false);
+    if (touch && index >= 0 && index < params::kNumParams)
+        touch->touch(touch->handle, static_cast<uint32_t>(kFirstParameterPort + index), false);
 }
 
 void UiLink::setParameter(int index, float value) {

@@ -6,11 +6,13 @@
 #include <lv2/atom/util.h>
 #include <lv2/midi/midi.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "instrument/BankChunk.h"
@@ -166,6 +168,34 @@ TEST(Lv2PluginTest, AStateSavedBeforeTheNextRunHoldsThePortsMovedSinceTheLast) {
     // The run takes them as the state had them.
     ASSERT_TRUE(p.run(64));
     EXPECT_EQ(p.save(), saved);
+}
+
+// A host may save and restore while its audio thread runs the plug-in: the
+// runs go on with finite samples and the state calls answer whole states.
+TEST(Lv2PluginTest, StateCallsWhileRunsGoOn) {
+    LoadedPlugin p;
+    ASSERT_TRUE(p.loaded());
+    std::vector<uint8_t> bank(factoryBankRecords(), factoryBankRecords() + kBankChunkSize);
+    std::atomic<bool> done{false};
+    std::atomic<bool> finite{true};
+    std::thread audio([&] {
+        for (int block = 0; !done.load() || block < 200; ++block) {
+            if (block % 10 == 0) p.midi(0, {0x90, static_cast<uint8_t>(40 + block % 40), 100});
+            if (block % 10 == 5) p.message(kUiHelloUri);
+            if (!p.run(64)) finite = false;
+        }
+    });
+    for (int n = 0; n < 100; ++n) {
+        bank.resize(kBankChunkSize);
+        EXPECT_EQ(p.restore(kBankStateKey, bank), LV2_STATE_SUCCESS);
+        bank.resize(kBankStateChunkSize);
+        writeBankTrailer(bank.data() + kBankChunkSize, {n % kNumPrograms, n % 16});
+        EXPECT_EQ(p.restore(kBankStateKey, bank), LV2_STATE_SUCCESS);
+        EXPECT_EQ(p.save().size(), static_cast<size_t>(kBankStateChunkSize));
+    }
+    done = true;
+    audio.join();
+    EXPECT_TRUE(finite.load());
 }
 
 // The text of a name field of the snapshot.
