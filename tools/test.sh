@@ -292,6 +292,20 @@ step_sanitizers_thread() {
     done
 }
 
+# The LV2 plug-in's state calls while its runs go on, with ThreadSanitizer
+# (in the thread sanitizer's build folder, configured by the step before).
+step_sanitizers_thread_lv2() {
+    echo "== thread sanitizer, LV2 state calls beside runs"
+    local build=build/tsan
+    if ! cmake --build "$build" --target lv2_plugin_tests OstrelSynthLv2 >"$logs/tsan-lv2-build.log" 2>&1; then
+        fail "tsan build of the LV2 tests"
+        tail -30 "$logs/tsan-lv2-build.log" | sed 's/^/    | /'
+        return
+    fi
+    check "tsan lv2_plugin_tests" env TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+        "$build/tests/lv2/lv2_plugin_tests"
+}
+
 step_fuzz() {
     echo "== fuzzing, ${OSTREL_FUZZ_SECONDS:-60} s a target"
     check "fuzz chunk and preset readers" bash fuzz/run-fuzzers.sh "${OSTREL_FUZZ_SECONDS:-60}"
@@ -377,6 +391,7 @@ main() {
     step_real_host_lv2
     step_sanitizers_address
     step_sanitizers_thread
+    step_sanitizers_thread_lv2
     step_fuzz
     finish
 }
