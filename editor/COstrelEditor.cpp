@@ -28,16 +28,15 @@ void releaseBitmap(CBitmap*& bitmap) {
 
 COstrelEditor::COstrelEditor(AudioEffect* effect, std::unique_ptr<ostrel::EditorLink> link)
     : AEffGUIEditor(effect), link(std::move(link)) {
-    backgroundBitmap = new CBitmap(kResourcePanel);
+    // The panel is decoded when the window opens: most instances never show one.
     editorRect.top = 0;
     editorRect.left = 0;
-    editorRect.bottom = (VstInt16)backgroundBitmap->getHeight();
-    editorRect.right = (VstInt16)backgroundBitmap->getWidth();
+    editorRect.bottom = (VstInt16)kPanelHeight;
+    editorRect.right = (VstInt16)kPanelWidth;
 }
 
 COstrelEditor::~COstrelEditor() {
     if (frame) close();
-    releaseBitmap(backgroundBitmap);
 }
 
 bool COstrelEditor::getRect(ERect** rect) {
@@ -47,7 +46,8 @@ bool COstrelEditor::getRect(ERect** rect) {
 
 bool COstrelEditor::open(void* ptr) {
     AEffGUIEditor::open(ptr);
-    frame = new CFrame(CRect(0, 0, backgroundBitmap->getWidth(), backgroundBitmap->getHeight()), ptr, this);
+    if (!backgroundBitmap) backgroundBitmap = new CBitmap(kResourcePanel);
+    frame = new CFrame(CRect(0, 0, kPanelWidth, kPanelHeight), ptr, this);
     if (ptr && !frame->hasWindow()) {
         close();
         return false;
@@ -130,6 +130,7 @@ void COstrelEditor::close() {
     programList = nullptr;
     releaseBitmap(knobBitmap);
     releaseBitmap(buttonBitmap);
+    releaseBitmap(backgroundBitmap);
 }
 
 void COstrelEditor::setParameter(VstInt32 index, float value) {
