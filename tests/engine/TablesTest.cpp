@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Tables.h"
+#include "engine/WaveSeries.h"
 #include "tests/engine/EngineHarness.h"
 
 namespace ostrel::enginetest {
@@ -212,7 +213,7 @@ TEST(Tables44100, FirstTablesSpanFullScale) {
 // not (its longer series are summed at load).
 struct SeriesCase {
     float rate;
-    bool carried;  // the library holds every series of 64 harmonics or more
+    bool carried;  // the library holds every long series of the rate
 };
 
 class TablesFromSeries : public ::testing::TestWithParam<SeriesCase> {};
@@ -230,7 +231,7 @@ TEST_P(TablesFromSeries, EqualTheStraightforwardBuildBitForBit) {
     ASSERT_EQ(played->numTables, defined->numTables);
     std::vector<int> counts = harmonicCountsByTable(*defined);
     int longSeries = 0;
-    for (int c : counts) longSeries += c >= 64 ? 1 : 0;
+    for (int c : counts) longSeries += c >= kLibrarySeriesMinHarmonics ? 1 : 0;
     if (GetParam().carried)
         EXPECT_EQ(played->seriesFromLibrary, longSeries);
     else
@@ -255,6 +256,19 @@ INSTANTIATE_TEST_SUITE_P(Rates, TablesFromSeries,
                                            SeriesCase{176400.0f, true}, SeriesCase{192000.0f, true},
                                            SeriesCase{50000.0f, false}),
                          [](const auto& info) { return "At" + std::to_string((int)info.param.rate); });
+
+// The common rates whose long series the library carries: the 8, 11.025
+// and 12 kHz families up to 192 kHz. Here only which series came from the
+// library; the comparison above shows that such tables are the defined ones.
+TEST(TablesFromSeries, TheLibraryCarriesEveryLongSeriesOfTheCommonRates) {
+    for (float rate : {8000.0f, 16000.0f, 32000.0f, 64000.0f, 128000.0f, 11025.0f, 22050.0f, 44100.0f, 88200.0f,
+                       176400.0f, 12000.0f, 24000.0f, 48000.0f, 96000.0f, 192000.0f}) {
+        const auto t = acquireRateTables(rate);
+        int longSeries = 0;
+        for (int c : harmonicCountsByTable(*t)) longSeries += c >= kLibrarySeriesMinHarmonics ? 1 : 0;
+        EXPECT_EQ(t->seriesFromLibrary, longSeries) << "at " << rate << " Hz";
+    }
+}
 
 }  // namespace
 }  // namespace ostrel::enginetest
