@@ -1,11 +1,11 @@
 #include "engine/Tables.h"
 
-#include "engine/WaveSeries.h"
-
 #include <cmath>
 #include <deque>
 #include <map>
 #include <mutex>
+
+#include "engine/WaveSeries.h"
 
 namespace ostrel {
 
@@ -62,7 +62,6 @@ void allocateWaves(RateTables& t, int count) {
     t.sawWave = t.ownedWaves.data();
     t.parabolaWave = t.sawWave + (size_t)count * kWaveLength;
 }
-
 
 float* ownedSaw(RateTables& t, int n) { return t.ownedWaves.data() + (size_t)n * kWaveLength; }
 float* ownedParabola(RateTables& t, int n) { return ownedSaw(t, t.numTables + n); }

@@ -51,8 +51,7 @@ int main(int argc, char** argv) {
     unsigned char header[16] = {'O', 'T', 'R', 'W'};
     const int32_t size32 = (int32_t)size;
     std::memcpy(header + 4, &size32, 4);
-    bool ok = std::fwrite(header, 1, 16, f) == 16 &&
-              std::fwrite(counts.data(), 4, counts.size(), f) == counts.size() &&
+    bool ok = std::fwrite(header, 1, 16, f) == 16 && std::fwrite(counts.data(), 4, counts.size(), f) == counts.size() &&
               std::fwrite(saw.data(), 4, saw.size(), f) == saw.size() &&
               std::fwrite(parabola.data(), 4, parabola.size(), f) == parabola.size();
     ok = (std::fclose(f) == 0) && ok;
