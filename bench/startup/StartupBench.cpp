@@ -78,15 +78,22 @@ void renderFirstBlock(AEffect* effect) {
     effect->processReplacing(effect, ins, outs, kBlock);
 }
 
-int first(const std::string& path, float rate) {
-    const auto start = Clock::now();
-    PluginLibrary library;
+// The library opened and a first instance made at the rate, or null with a message.
+AEffect* openFirst(PluginLibrary& library, const std::string& path, float rate) {
     std::string error;
     if (!library.load(path, error)) {
         std::fprintf(stderr, "ostrel-startup-bench: %s\n", error.c_str());
-        return 1;
+        return nullptr;
     }
     AEffect* effect = createAt(library.entry(), rate);
+    if (!effect) std::fprintf(stderr, "ostrel-startup-bench: the entry made no instance\n");
+    return effect;
+}
+
+int first(const std::string& path, float rate) {
+    const auto start = Clock::now();
+    PluginLibrary library;
+    AEffect* effect = openFirst(library, path, rate);
     if (!effect) return 1;
     renderFirstBlock(effect);
     const double ms = msSince(start);
@@ -97,12 +104,7 @@ int first(const std::string& path, float rate) {
 
 int later(const std::string& path, float rate, int count) {
     PluginLibrary library;
-    std::string error;
-    if (!library.load(path, error)) {
-        std::fprintf(stderr, "ostrel-startup-bench: %s\n", error.c_str());
-        return 1;
-    }
-    AEffect* firstEffect = createAt(library.entry(), rate);
+    AEffect* firstEffect = openFirst(library, path, rate);
     if (!firstEffect) return 1;
     renderFirstBlock(firstEffect);
     std::vector<AEffect*> effects;
@@ -125,7 +127,7 @@ int later(const std::string& path, float rate, int count) {
 
 int main(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[2], "first") == 0) return first(argv[1], (float)std::atof(argv[3]));
-    if (argc >= 5 && std::strcmp(argv[2], "later") == 0)
+    if (argc >= 5 && std::strcmp(argv[2], "later") == 0 && std::atoi(argv[4]) > 0)
         return later(argv[1], (float)std::atof(argv[3]), std::atoi(argv[4]));
     std::fprintf(stderr, "usage: ostrel-startup-bench PLUGIN first RATE | PLUGIN later RATE COUNT\n");
     return 2;
