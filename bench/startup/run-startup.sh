@@ -9,3 +9,4 @@ for rate in 8000 22050 44100 48000 88200 96000 176400 192000 50000; do
     taskset -c 0 "$bench" "$plugin" first "$rate"
 done
 taskset -c 0 "$bench" "$plugin" later 44100 64
+taskset -c 0 "$bench" "$plugin" later 192000 64
