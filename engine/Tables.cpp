@@ -109,7 +109,7 @@ std::shared_ptr<const RateTables> buildStraightforward(float sampleRate) {
     return t;
 }
 
-// How many released sets stay alive for a later acquirer.
+// How many of the sets asked for last stay alive without a holder.
 constexpr size_t kKeptRates = 2;
 
 }  // namespace

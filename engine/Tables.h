@@ -52,9 +52,10 @@ struct RateTables {
 
 // The tables for a rate: shared with every other holder at the same rate,
 // built (outside the audio thread) when no one holds them yet, from the
-// series the library carries where it has them. The sets of the last few
-// rates stay alive a while after their last holder lets go, so instances
-// made at the construction rate and moved on to the host's do not rebuild.
+// series the library carries where it has them. The sets of the two rates
+// asked for last stay alive after their last holder lets go, so that
+// instances made at the construction rate and moved on to the host's do
+// not build either again.
 std::shared_ptr<const RateTables> acquireRateTables(float sampleRate);
 
 // Builds a fresh set the straightforward way, term by term over every

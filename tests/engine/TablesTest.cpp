@@ -270,5 +270,22 @@ TEST(TablesFromSeries, TheLibraryCarriesEveryLongSeriesOfTheCommonRates) {
     }
 }
 
+// A set nobody holds stays for the next instance at its rate, but only the
+// two asked for last: a host that goes through many rates does not pile
+// them up.
+TEST(TablesFromSeries, OnlyTheTwoRatesAskedForLastOutliveTheirHolders) {
+    const std::weak_ptr<const RateTables> oldest = acquireRateTables(8000.0f);
+    const std::weak_ptr<const RateTables> older = acquireRateTables(16000.0f);
+    EXPECT_FALSE(oldest.expired());
+    EXPECT_EQ(acquireRateTables(8000.0f), oldest.lock()) << "kept, not built again";
+    const std::weak_ptr<const RateTables> last = acquireRateTables(32000.0f);
+    EXPECT_TRUE(older.expired());
+    EXPECT_FALSE(oldest.expired()) << "8 kHz was asked for again after 16 kHz";
+    EXPECT_FALSE(last.expired());
+    acquireRateTables(12000.0f);
+    EXPECT_TRUE(oldest.expired());
+    EXPECT_FALSE(last.expired());
+}
+
 }  // namespace
 }  // namespace ostrel::enginetest
