@@ -1,5 +1,7 @@
 #include "engine/WaveSeries.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 
 namespace ostrel {
@@ -7,25 +9,30 @@ namespace ostrel {
 namespace {
 
 // Every sample's running sum is rounded to single precision after each
-// term, terms in ascending harmonic order, as the defining build does; the
-// sine cycle is read as doubles and the loop is unrolled so that the
-// compiler keeps four independent samples in flight.
+// term, terms in ascending harmonic order, as the defining build does. Four
+// samples a step in SSE2 (every x86-64, and the i686 builds compile with
+// -msse2 -mfpmath=sse): each lane widens, multiplies, adds and rounds
+// exactly as the scalar expression does, so the sums are the same bits.
 template <class Amplitude>
 void sumSeries(float* table, int harmonics, const float* sine4096, unsigned phaseOffset, Amplitude amplitude) {
     double sine[kWaveLength];
     for (int i = 0; i < kWaveLength; ++i) sine[i] = (double)sine4096[i];
     constexpr unsigned kMask = kWaveLength - 1;
+    auto pair = [&sine](unsigned first, unsigned second) {
+        return _mm_loadh_pd(_mm_load_sd(sine + (first & kMask)), sine + (second & kMask));
+    };
     for (int h = 1; h <= harmonics; ++h) {
-        const double a = (double)amplitude(h);
+        const __m128d a = _mm_set1_pd((double)amplitude(h));
         const unsigned step = (unsigned)h;
         unsigned index = phaseOffset;
         for (int i = 0; i < kWaveLength; i += 4) {
-            const unsigned i0 = index, i1 = index + step, i2 = index + 2 * step, i3 = index + 3 * step;
+            const __m128 sums = _mm_loadu_ps(table + i);
+            __m128d low = _mm_cvtps_pd(sums);
+            __m128d high = _mm_cvtps_pd(_mm_movehl_ps(sums, sums));
+            low = _mm_add_pd(low, _mm_mul_pd(a, pair(index, index + step)));
+            high = _mm_add_pd(high, _mm_mul_pd(a, pair(index + 2 * step, index + 3 * step)));
+            _mm_storeu_ps(table + i, _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high)));
             index += 4 * step;
-            table[i] = (float)((double)table[i] + a * sine[i0 & kMask]);
-            table[i + 1] = (float)((double)table[i + 1] + a * sine[i1 & kMask]);
-            table[i + 2] = (float)((double)table[i + 2] + a * sine[i2 & kMask]);
-            table[i + 3] = (float)((double)table[i + 3] + a * sine[i3 & kMask]);
         }
     }
 }
