@@ -28,18 +28,18 @@ void releaseBitmap(CBitmap*& bitmap) {
 }  // namespace
 
 COstrelEditor::COstrelEditor(std::unique_ptr<ostrel::EditorLink> link) : link(std::move(link)) {
-    backgroundBitmap = new CBitmap(kResourcePanel);
-    setSize(EditorSize{backgroundBitmap->getWidth(), backgroundBitmap->getHeight()});
+    // The panel is decoded when the window opens: most instances never show one.
+    setSize(EditorSize{kPanelWidth, kPanelHeight});
 }
 
 COstrelEditor::~COstrelEditor() {
     if (frame) close();
-    releaseBitmap(backgroundBitmap);
 }
 
 bool COstrelEditor::open(void* parent) {
     EditorWindow::open(parent);
-    frame = new CFrame(CRect(0, 0, backgroundBitmap->getWidth(), backgroundBitmap->getHeight()), parent, this);
+    if (!backgroundBitmap) backgroundBitmap = new CBitmap(kResourcePanel);
+    frame = new CFrame(CRect(0, 0, kPanelWidth, kPanelHeight), parent, this);
     if (parent && !frame->hasWindow()) {
         close();
         return false;
@@ -122,6 +122,7 @@ void COstrelEditor::close() {
     programList = nullptr;
     releaseBitmap(knobBitmap);
     releaseBitmap(buttonBitmap);
+    releaseBitmap(backgroundBitmap);
 }
 
 void COstrelEditor::setParameter(int index, float value) {

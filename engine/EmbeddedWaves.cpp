@@ -1,8 +1,11 @@
-// Wavetables for the common sample rates, computed at build time by
-// tools/tablegen.cpp (the same builder the plug-in runs for other rates) and
-// carried inside the library, so that creating an instance costs no
-// wavetable arithmetic. Each blob: "OTWV", rate (float), table count, 0,
-// then the sawtooth set, then the parabola set.
+// The longer wavetable series, summed at build time by tools/tablegen.cpp
+// (the same code the plug-in runs for the others) for every harmonic count
+// the common sample rates use, and carried inside the library, so that an
+// instance at such a rate only divides. The blob: "OTRW", the number of
+// series N, two zero words, the N harmonic counts in ascending order padded
+// with zeros to a multiple of four, then N sawtooth series, then N parabola
+// series, kWaveLength floats each.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -22,40 +25,48 @@
 #endif
 
 asm(OSTREL_RODATA ".balign 64\n"
-    ".globl ostrel_waves_44100\n" OSTREL_HIDE("ostrel_waves_44100") "ostrel_waves_44100:\n"
-    ".incbin \"" OSTREL_STR(OSTREL_EMBED_WAVES) "/waves_44100.bin\"\n"
-    ".balign 64\n"
-    ".globl ostrel_waves_48000\n" OSTREL_HIDE("ostrel_waves_48000") "ostrel_waves_48000:\n"
-    ".incbin \"" OSTREL_STR(OSTREL_EMBED_WAVES) "/waves_48000.bin\"\n"
+    ".globl ostrel_wave_series\n" OSTREL_HIDE("ostrel_wave_series") "ostrel_wave_series:\n"
+    ".incbin \"" OSTREL_STR(OSTREL_EMBED_WAVES) "/series.bin\"\n"
     ".text\n");
 
-extern "C" const unsigned char ostrelWaves44100[] asm("ostrel_waves_44100");
-extern "C" const unsigned char ostrelWaves48000[] asm("ostrel_waves_48000");
+extern "C" const unsigned char ostrelWaveSeries[] asm("ostrel_wave_series");
 
 namespace ostrel {
 
 namespace {
 
-bool readBlob(const unsigned char* blob, float sampleRate, EmbeddedWaves& out) {
-    if (std::memcmp(blob, "OTWV", 4) != 0) return false;
-    float rate;
-    int32_t count;
-    std::memcpy(&rate, blob + 4, 4);
-    std::memcpy(&count, blob + 8, 4);
-    if (rate != sampleRate || count <= 0 || count > kMaxWaveTables) return false;
-    const float* data = reinterpret_cast<const float*>(blob + 16);
-    out.saw = data;
-    out.parabola = data + (size_t)count * kWaveLength;
-    out.numTables = count;
-    return true;
+struct SeriesIndex {
+    const int32_t* counts = nullptr;
+    const float* saw = nullptr;
+    const float* parabola = nullptr;
+    int32_t size = 0;
+};
+
+SeriesIndex readIndex() {
+    SeriesIndex index;
+    if (std::memcmp(ostrelWaveSeries, "OTRW", 4) != 0) return index;
+    int32_t size;
+    std::memcpy(&size, ostrelWaveSeries + 4, 4);
+    if (size <= 0) return index;
+    const int32_t padded = (size + 3) / 4 * 4;
+    index.counts = reinterpret_cast<const int32_t*>(ostrelWaveSeries + 16);
+    index.saw = reinterpret_cast<const float*>(index.counts + padded);
+    index.parabola = index.saw + (size_t)size * kWaveLength;
+    index.size = size;
+    return index;
 }
 
 }  // namespace
 
-bool findEmbeddedWaves(float sampleRate, EmbeddedWaves& out) {
-    if (sampleRate == 44100.0f) return readBlob(ostrelWaves44100, sampleRate, out);
-    if (sampleRate == 48000.0f) return readBlob(ostrelWaves48000, sampleRate, out);
-    return false;
+bool findLibrarySeries(int harmonics, LibrarySeries& out) {
+    static const SeriesIndex index = readIndex();
+    const int32_t* end = index.counts + index.size;
+    const int32_t* found = std::lower_bound(index.counts, end, harmonics);
+    if (found == end || *found != harmonics) return false;
+    const size_t offset = (size_t)(found - index.counts) * kWaveLength;
+    out.saw = index.saw + offset;
+    out.parabola = index.parabola + offset;
+    return true;
 }
 
 }  // namespace ostrel
@@ -63,7 +74,7 @@ bool findEmbeddedWaves(float sampleRate, EmbeddedWaves& out) {
 #else
 
 namespace ostrel {
-bool findEmbeddedWaves(float, EmbeddedWaves&) { return false; }
+bool findLibrarySeries(int, LibrarySeries&) { return false; }
 }  // namespace ostrel
 
 #endif

@@ -1,8 +1,11 @@
 #include "engine/Tables.h"
 
 #include <cmath>
+#include <deque>
 #include <map>
 #include <mutex>
+
+#include "engine/WaveSeries.h"
 
 namespace ostrel {
 
@@ -52,30 +55,62 @@ void fillPitchEntries(RateTables& t) {
     }
 }
 
-std::shared_ptr<const RateTables> build(float sampleRate, bool allowEmbedded) {
+// Room for count tables in each set.
+void allocateWaves(RateTables& t, int count) {
+    t.numTables = count;
+    t.ownedWaves.assign((size_t)count * kWaveLength * 2, 0.0f);
+    t.sawWave = t.ownedWaves.data();
+    t.parabolaWave = t.sawWave + (size_t)count * kWaveLength;
+}
+
+float* ownedSaw(RateTables& t, int n) { return t.ownedWaves.data() + (size_t)n * kWaveLength; }
+float* ownedParabola(RateTables& t, int n) { return ownedSaw(t, t.numTables + n); }
+
+// Each table's series from the library, or summed here into the table
+// itself; then the set's normalisation, in place or from the library copy.
+std::shared_ptr<const RateTables> buildFromSeries(float sampleRate) {
+    const float nyquist = sampleRate * 0.5f;
     auto t = std::make_shared<RateTables>();
     fillPitchTables(*t, sampleRate);
-    const float nyquist = sampleRate * 0.5f;
-    EmbeddedWaves waves{};
-    if (allowEmbedded && findEmbeddedWaves(sampleRate, waves) &&
-        waves.numTables == countWaveTables(nyquist, t->pitchFreq.data())) {
-        t->numTables = buildWaveTables(nyquist, t->pitchFreq.data(), nullptr, t->bandWave.data(), nullptr, nullptr);
-        t->sawWave = waves.saw;
-        t->parabolaWave = waves.parabola;
-        t->embedded = true;
-    } else {
-        const int count = countWaveTables(nyquist, t->pitchFreq.data());
-        t->ownedWaves.assign((size_t)count * kWaveLength * 2, 0.0f);
-        float* saw = t->ownedWaves.data();
-        float* parabola = saw + (size_t)count * kWaveLength;
-        t->numTables =
-            buildWaveTables(nyquist, t->pitchFreq.data(), sharedTables().sine4096, t->bandWave.data(), saw, parabola);
-        t->sawWave = saw;
-        t->parabolaWave = parabola;
+    int counts[kMaxWaveTables];
+    const int count = listHarmonicCounts(nyquist, t->pitchFreq.data(), counts);
+    allocateWaves(*t, count);
+    buildWaveTables(nyquist, t->pitchFreq.data(), nullptr, t->bandWave.data(), nullptr, nullptr);
+
+    const float* sine4096 = sharedTables().sine4096;
+    std::vector<LibrarySeries> series((size_t)count);
+    for (int n = 0; n < count; ++n) {
+        if (findLibrarySeries(counts[n], series[n])) {
+            ++t->seriesFromLibrary;
+            continue;
+        }
+        sumSawSeries(counts[n], sine4096, ownedSaw(*t, n));
+        sumParabolaSeries(counts[n], sine4096, ownedParabola(*t, n));
+        series[n] = LibrarySeries{ownedSaw(*t, n), ownedParabola(*t, n)};
+    }
+    const float sawPeak = seriesPeak(series[0].saw);
+    const float parabolaPeak = seriesPeak(series[0].parabola);
+    for (int n = 0; n < count; ++n) {
+        normaliseSaw(series[n].saw, sawPeak, ownedSaw(*t, n));
+        normaliseParabola(series[n].parabola, parabolaPeak, ownedParabola(*t, n));
     }
     fillPitchEntries(*t);
     return t;
 }
+
+std::shared_ptr<const RateTables> buildStraightforward(float sampleRate) {
+    const float nyquist = sampleRate * 0.5f;
+    auto t = std::make_shared<RateTables>();
+    fillPitchTables(*t, sampleRate);
+    allocateWaves(*t, countWaveTables(nyquist, t->pitchFreq.data()));
+    buildWaveTables(nyquist, t->pitchFreq.data(), sharedTables().sine4096, t->bandWave.data(), ownedSaw(*t, 0),
+                    ownedParabola(*t, 0));
+    fillPitchEntries(*t);
+    return t;
+}
+
+// How many of the sets asked for last stay alive without a holder.
+constexpr size_t kKeptRates = 2;
 
 }  // namespace
 
@@ -84,12 +119,13 @@ const SharedTables& sharedTables() {
     return *tables;
 }
 
-std::shared_ptr<const RateTables> buildRateTables(float sampleRate) { return build(sampleRate, false); }
+std::shared_ptr<const RateTables> buildRateTables(float sampleRate) { return buildStraightforward(sampleRate); }
 
 std::shared_ptr<const RateTables> acquireRateTables(float sampleRate) {
     // Only construction and sample-rate changes come here, never the audio thread.
     static std::mutex registryMutex;
     static std::map<float, std::weak_ptr<const RateTables>> registry;
+    static std::deque<std::shared_ptr<const RateTables>> kept;  // most recent last
     std::lock_guard<std::mutex> lock(registryMutex);
     for (auto it = registry.begin(); it != registry.end();) {
         if (it->second.expired())
@@ -97,13 +133,22 @@ std::shared_ptr<const RateTables> acquireRateTables(float sampleRate) {
         else
             ++it;
     }
+    std::shared_ptr<const RateTables> tables;
     auto found = registry.find(sampleRate);
-    if (found != registry.end()) {
-        if (auto existing = found->second.lock()) return existing;
+    if (found != registry.end()) tables = found->second.lock();
+    if (!tables) {
+        tables = buildFromSeries(sampleRate);
+        registry[sampleRate] = tables;
     }
-    auto fresh = build(sampleRate, true);
-    registry[sampleRate] = fresh;
-    return fresh;
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (*it == tables) {
+            kept.erase(it);
+            break;
+        }
+    }
+    kept.push_back(tables);
+    if (kept.size() > kKeptRates) kept.pop_front();
+    return tables;
 }
 
 }  // namespace ostrel

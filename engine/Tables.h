@@ -43,27 +43,30 @@ struct RateTables {
     std::vector<PitchEntry> pitch;      // kPitchCount
     const float* sawWave = nullptr;     // numTables * kWaveLength
     const float* parabolaWave = nullptr;
-    std::vector<float> ownedWaves;  // storage when built at run time
-    bool embedded = false;
+    std::vector<float> ownedWaves;  // storage of both sets
+    int seriesFromLibrary = 0;      // tables whose series the library carried
 
     const float* sawTable(int n) const { return sawWave + (size_t)n * kWaveLength; }
     const float* parabolaTable(int n) const { return parabolaWave + (size_t)n * kWaveLength; }
 };
 
 // The tables for a rate: shared with every other holder at the same rate,
-// built (outside the audio thread) when no one holds them yet. Rates built
-// into the library are served without any wavetable computation.
+// built (outside the audio thread) when no one holds them yet, from the
+// series the library carries where it has them. The sets of the two rates
+// asked for last stay alive after their last holder lets go, so that
+// instances made at the construction rate and moved on to the host's do
+// not build either again.
 std::shared_ptr<const RateTables> acquireRateTables(float sampleRate);
 
-// Builds a fresh set at run time, ignoring the cache and the built-in data.
+// Builds a fresh set the straightforward way, term by term over every
+// table, ignoring the cache and the library: what the tables are defined to be.
 std::shared_ptr<const RateTables> buildRateTables(float sampleRate);
 
-// Built-in wavetable data for a rate, if this library carries it.
-struct EmbeddedWaves {
+// The unnormalised series for a harmonic count, if this library carries it.
+struct LibrarySeries {
     const float* saw;
     const float* parabola;
-    int numTables;
 };
-bool findEmbeddedWaves(float sampleRate, EmbeddedWaves& out);
+bool findLibrarySeries(int harmonics, LibrarySeries& out);
 
 }  // namespace ostrel

@@ -1,5 +1,8 @@
 // The table arithmetic for one sample rate, free of any plug-in state so that
 // the build-time generator and the plug-in run exactly the same code.
+// buildWaveTables is the straightforward build that defines the wavetables;
+// the plug-in makes them from shared series (engine/WaveSeries.h) and the
+// tests hold the two equal.
 #pragma once
 
 #include <cstdint>

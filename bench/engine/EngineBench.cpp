@@ -188,27 +188,24 @@ void BM_CreateSecondInstance(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateSecondInstance)->Unit(benchmark::kMicrosecond);
 
-// A rate no other instance uses and the library does not carry: the tables
-// are computed.
-void BM_ChangeToNewSampleRate(benchmark::State& state) {
+// A change of rate that builds the wavetables: three rates in turn, so that
+// none is still kept from the change before last. Rates the library does
+// not carry sum their longer series; carried ones only divide.
+void changeSampleRates(benchmark::State& state, const float (&rates)[3]) {
     auto s = makeSynth();
-    float rate = 96000.0f;
+    int next = 0;
     for (auto _ : state) {
-        s->setSampleRate(rate);
-        rate = rate == 96000.0f ? 88200.0f : 96000.0f;
+        s->setSampleRate(rates[next]);
+        next = (next + 1) % 3;
     }
 }
-BENCHMARK(BM_ChangeToNewSampleRate)->Unit(benchmark::kMillisecond)->Iterations(4);
+void BM_ChangeToNewSampleRate(benchmark::State& state) { changeSampleRates(state, {50000.0f, 37800.0f, 60000.0f}); }
+BENCHMARK(BM_ChangeToNewSampleRate)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 void BM_ChangeToCarriedSampleRate(benchmark::State& state) {
-    auto s = makeSynth();
-    float rate = 48000.0f;
-    for (auto _ : state) {
-        s->setSampleRate(rate);
-        rate = rate == 48000.0f ? 44100.0f : 48000.0f;
-    }
+    changeSampleRates(state, {48000.0f, 96000.0f, 192000.0f});
 }
-BENCHMARK(BM_ChangeToCarriedSampleRate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChangeToCarriedSampleRate)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_RestoreBankChunk(benchmark::State& state) {
     auto source = makeSynth();

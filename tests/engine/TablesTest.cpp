@@ -1,6 +1,6 @@
 // The per-rate tables: how many wavetables a rate gets, which one each pitch
 // plays, that every table is band-limited for the pitches it serves, and
-// that the tables carried in the library equal the ones built at run time.
+// that the tables made from shared series equal the straightforward build.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Tables.h"
+#include "engine/WaveSeries.h"
 #include "tests/engine/EngineHarness.h"
 
 namespace ostrel::enginetest {
@@ -205,32 +206,86 @@ TEST(Tables44100, FirstTablesSpanFullScale) {
     EXPECT_NEAR(par[0], -1.0f, 1e-3f) << "and is lowest at the start";
 }
 
-// The wavetables built into the library come from a build-time program; they
-// must be the very tables the plug-in would build itself.
-class EmbeddedWavesTest : public ::testing::TestWithParam<float> {};
+// The tables an instance plays come from series summed at build time or at
+// load, shared between rates and normalised per rate; at every rate they
+// must be the very tables the straightforward build defines, bit for bit.
+// The rates: each family the library carries, low and high, and one it does
+// not (its longer series are summed at load).
+struct SeriesCase {
+    float rate;
+    bool carried;  // the library holds every long series of the rate
+};
 
-TEST_P(EmbeddedWavesTest, EqualARunTimeBuildBitForBit) {
+class TablesFromSeries : public ::testing::TestWithParam<SeriesCase> {};
+
+TEST_P(TablesFromSeries, EqualTheStraightforwardBuildBitForBit) {
 #if defined(__SANITIZE_THREAD__)
     // A full build is single-threaded arithmetic that the thread checker
     // slows twentyfold and has nothing to find in; the other builds run it.
     GTEST_SKIP() << "full wavetable build, skipped under the thread checker";
 #endif
-    const float rate = GetParam();
-    const auto shipped = acquireRateTables(rate);
-    ASSERT_TRUE(shipped->embedded) << "no built-in tables for " << rate;
-    const auto built = buildRateTables(rate);
-    ASSERT_FALSE(built->embedded);
-    ASSERT_EQ(shipped->numTables, built->numTables);
-    const size_t bytes = (size_t)built->numTables * kWaveLength * sizeof(float);
-    EXPECT_EQ(std::memcmp(shipped->sawWave, built->sawWave, bytes), 0);
-    EXPECT_EQ(std::memcmp(shipped->parabolaWave, built->parabolaWave, bytes), 0);
-    EXPECT_EQ(shipped->bandWave, built->bandWave);
-    EXPECT_EQ(shipped->pitchIncInt, built->pitchIncInt);
-    EXPECT_EQ(shipped->pitchIncFrac, built->pitchIncFrac);
+    const float rate = GetParam().rate;
+    const auto played = acquireRateTables(rate);
+    const auto defined = buildRateTables(rate);
+    EXPECT_EQ(defined->seriesFromLibrary, 0);
+    ASSERT_EQ(played->numTables, defined->numTables);
+    std::vector<int> counts = harmonicCountsByTable(*defined);
+    int longSeries = 0;
+    for (int c : counts) longSeries += c >= kLibrarySeriesMinHarmonics ? 1 : 0;
+    if (GetParam().carried)
+        EXPECT_EQ(played->seriesFromLibrary, longSeries);
+    else
+        EXPECT_LT(played->seriesFromLibrary, longSeries);
+    for (int n = 0; n < defined->numTables; ++n) {
+        const size_t bytes = kWaveLength * sizeof(float);
+        ASSERT_EQ(std::memcmp(played->sawTable(n), defined->sawTable(n), bytes), 0)
+            << "sawtooth table " << n << " of " << counts[n] << " harmonics";
+        ASSERT_EQ(std::memcmp(played->parabolaTable(n), defined->parabolaTable(n), bytes), 0)
+            << "parabola table " << n << " of " << counts[n] << " harmonics";
+    }
+    EXPECT_EQ(played->bandWave, defined->bandWave);
+    EXPECT_EQ(played->pitchIncInt, defined->pitchIncInt);
+    EXPECT_EQ(played->pitchIncFrac, defined->pitchIncFrac);
+    EXPECT_EQ(played->pitchBandKey, defined->pitchBandKey);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, EmbeddedWavesTest, ::testing::Values(44100.0f, 48000.0f),
-                         [](const auto& info) { return "At" + std::to_string((int)info.param); });
+INSTANTIATE_TEST_SUITE_P(Rates, TablesFromSeries,
+                         ::testing::Values(SeriesCase{8000.0f, true}, SeriesCase{22050.0f, true},
+                                           SeriesCase{44100.0f, true}, SeriesCase{48000.0f, true},
+                                           SeriesCase{88200.0f, true}, SeriesCase{96000.0f, true},
+                                           SeriesCase{176400.0f, true}, SeriesCase{192000.0f, true},
+                                           SeriesCase{50000.0f, false}),
+                         [](const auto& info) { return "At" + std::to_string((int)info.param.rate); });
+
+// The common rates whose long series the library carries: the 8, 11.025
+// and 12 kHz families up to 192 kHz. Here only which series came from the
+// library; the comparison above shows that such tables are the defined ones.
+TEST(TablesFromSeries, TheLibraryCarriesEveryLongSeriesOfTheCommonRates) {
+    for (float rate : {8000.0f, 16000.0f, 32000.0f, 64000.0f, 128000.0f, 11025.0f, 22050.0f, 44100.0f, 88200.0f,
+                       176400.0f, 12000.0f, 24000.0f, 48000.0f, 96000.0f, 192000.0f}) {
+        const auto t = acquireRateTables(rate);
+        int longSeries = 0;
+        for (int c : harmonicCountsByTable(*t)) longSeries += c >= kLibrarySeriesMinHarmonics ? 1 : 0;
+        EXPECT_EQ(t->seriesFromLibrary, longSeries) << "at " << rate << " Hz";
+    }
+}
+
+// A set nobody holds stays for the next instance at its rate, but only the
+// two asked for last: a host that goes through many rates does not pile
+// them up.
+TEST(TablesFromSeries, OnlyTheTwoRatesAskedForLastOutliveTheirHolders) {
+    const std::weak_ptr<const RateTables> oldest = acquireRateTables(8000.0f);
+    const std::weak_ptr<const RateTables> older = acquireRateTables(16000.0f);
+    EXPECT_FALSE(oldest.expired());
+    EXPECT_EQ(acquireRateTables(8000.0f), oldest.lock()) << "kept, not built again";
+    const std::weak_ptr<const RateTables> last = acquireRateTables(32000.0f);
+    EXPECT_TRUE(older.expired());
+    EXPECT_FALSE(oldest.expired()) << "8 kHz was asked for again after 16 kHz";
+    EXPECT_FALSE(last.expired());
+    acquireRateTables(12000.0f);
+    EXPECT_TRUE(oldest.expired());
+    EXPECT_FALSE(last.expired());
+}
 
 }  // namespace
 }  // namespace ostrel::enginetest
