@@ -819,7 +819,9 @@ void SynthEngine::renderOscillators(int n) {
     for (int j = 0; j < kNumOscillators; ++j) {
         const int32_t* widths = widthUse[j] != WidthUse::kSetting ? b.pulseWidth[j] : nullptr;
         const bool* restarts = j > 0 ? b.wraps[j - 1] : nullptr;
-        osc[j]->render(b.oscOut[j], n, b.pitch[j], widths, restarts, b.wraps[j]);
+        // Only the next oscillator's sync reads the wraps of a stretch.
+        bool* wraps = j + 1 < kNumOscillators && osc[j + 1]->syncs() ? b.wraps[j] : nullptr;
+        osc[j]->render(b.oscOut[j], n, b.pitch[j], widths, restarts, wraps);
     }
 }
 
