@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/FourSamples.h"
 #include "engine/ModMatrix.h"
 #include "engine/Rounding.h"
 #include "filters/FilterBank.h"
@@ -28,7 +29,8 @@ static_assert(kStretch <= kFilterUpdateInterval);
 
 int32_t clampPitch(int32_t p) { return p < 0 ? 0 : (p > kMaxPitch ? kMaxPitch : p); }
 int32_t clampPulseWidth(int32_t w) { return w < 0 ? 0 : (w > kMaxPulseWidth ? kMaxPulseWidth : w); }
-float clampUnit(float s) { return clampFloat(s, -1.0f, 1.0f); }
+float clampUnit(float s) { return four::clampOne(s, -1.0f, 1.0f); }
+float clampOutput(float s) { return four::clampOne(s, -kOutputLimit, kOutputLimit); }
 
 }  // namespace
 
@@ -635,34 +637,14 @@ inline float mixOscillators(float o1, float o2, float o3, const bool* ring, cons
 inline void SynthEngine::VoiceOutput::write(int k, float v, float panning) const {
     // The panning lies within 0..1, so neither side carries more than v: the
     // limit leaves every sample of a voice within it exactly as it is.
-    const float l = clampFloat((1.0f - panning) * v, -kOutputLimit, kOutputLimit);
-    const float r = clampFloat(panning * v, -kOutputLimit, kOutputLimit);
+    const float l = clampOutput((1.0f - panning) * v);
+    const float r = clampOutput(panning * v);
     if (replace) {
         left[k] = l;
         right[k] = r;
     } else {
         left[k] += l;
         right[k] += r;
-    }
-}
-
-void SynthEngine::VoiceOutput::writeAll(const float* v, const float* panning) const {
-    // Told that nothing overlaps, the compiler runs four samples at a time;
-    // each is computed exactly as write() computes it.
-    float* __restrict l = left;
-    float* __restrict r = right;
-    const float* __restrict x = v;
-    const float* __restrict p = panning;
-    if (replace) {
-        for (int k = 0; k < n; ++k) {
-            l[k] = clampFloat((1.0f - p[k]) * x[k], -kOutputLimit, kOutputLimit);
-            r[k] = clampFloat(p[k] * x[k], -kOutputLimit, kOutputLimit);
-        }
-    } else {
-        for (int k = 0; k < n; ++k) {
-            l[k] += clampFloat((1.0f - p[k]) * x[k], -kOutputLimit, kOutputLimit);
-            r[k] += clampFloat(p[k] * x[k], -kOutputLimit, kOutputLimit);
-        }
     }
 }
 
@@ -792,11 +774,38 @@ void SynthEngine::renderUnfiltered(const VoiceOutput& out) {
     // 17.-20.
     bool ring[kNumOscillators];
     for (int j = 0; j < kNumOscillators; ++j) ring[j] = params.oscParams[j].ring;
-    for (int k = 0; k < n; ++k) {
-        const float volume[kNumOscillators] = {b.oscVolume[0][k], b.oscVolume[1][k], b.oscVolume[2][k]};
-        b.mix[k] = b.gain[k] * mixOscillators(b.oscOut[0][k], b.oscOut[1][k], b.oscOut[2][k], ring, volume);
+    // Four samples at a time, each exactly as the sample-by-sample mixer
+    // and write give it; the rest of the stretch one by one.
+    const four::Floats zero = four::all(0.0f);
+    const four::Floats one = four::all(1.0f);
+    const four::Floats unitLow = four::all(-1.0f);
+    const four::Floats limitLow = four::all(-kOutputLimit);
+    const four::Floats limitHigh = four::all(kOutputLimit);
+    const four::Floats mixScale = four::all(kMixScale);
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const four::Floats o1 = four::load(b.oscOut[0] + k);
+        const four::Floats o2 = four::load(b.oscOut[1] + k);
+        const four::Floats o3 = four::load(b.oscOut[2] + k);
+        const four::Floats in[kNumOscillators] = {ring[0] ? four::mul(o1, o2) : o1, ring[1] ? four::mul(o2, o3) : o2,
+                                                  ring[2] ? four::mul(o3, o1) : o3};
+        four::Floats sum = zero;
+        for (int j = 0; j < kNumOscillators; ++j)
+            sum = four::add(sum, four::clamp(four::mul(in[j], four::load(b.oscVolume[j] + k)), unitLow, one));
+        const four::Floats x = four::mul(four::load(b.gain + k), four::mul(sum, mixScale));
+        const four::Floats panning = four::load(b.panning + k);
+        const four::Floats l = four::clamp(four::mul(four::sub(one, panning), x), limitLow, limitHigh);
+        const four::Floats r = four::clamp(four::mul(panning, x), limitLow, limitHigh);
+        // Left before right, as write() has them, should a host hand one
+        // buffer for both.
+        four::store(out.left + k, out.replace ? l : four::add(four::load(out.left + k), l));
+        four::store(out.right + k, out.replace ? r : four::add(four::load(out.right + k), r));
     }
-    out.writeAll(b.mix, b.panning);
+    for (; k < n; ++k) {
+        const float volume[kNumOscillators] = {b.oscVolume[0][k], b.oscVolume[1][k], b.oscVolume[2][k]};
+        out.write(k, b.gain[k] * mixOscillators(b.oscOut[0][k], b.oscOut[1][k], b.oscOut[2][k], ring, volume),
+                  b.panning[k]);
+    }
 }
 
 // 16. oscillators over the stretch, each on its own; 2 and 3 restart on the

@@ -108,7 +108,6 @@ struct StretchBuffers {
     // The stages of a stretch without a filter.
     float oscOut[kNumOscillators][kLength];
     bool wraps[kNumOscillators][kLength];
-    float mix[kLength];
 };
 
 class SynthEngine {
@@ -197,9 +196,6 @@ private:
         FilterUpdate update;
 
         void write(int k, float v, float panning) const;
-        // The same for the whole stretch at once, from buffers that cannot
-        // be the host's.
-        void writeAll(const float* v, const float* panning) const;
     };
 
     // How a stretch hands an oscillator's pulse width on.
