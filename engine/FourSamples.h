@@ -21,6 +21,23 @@ inline Floats add(Floats a, Floats b) { return _mm_add_ps(a, b); }
 inline Floats sub(Floats a, Floats b) { return _mm_sub_ps(a, b); }
 inline Floats mul(Floats a, Floats b) { return _mm_mul_ps(a, b); }
 
+inline Floats div(Floats a, Floats b) { return _mm_div_ps(a, b); }
+// a > b ? a : b, lane by lane; NaN in a gives b.
+inline Floats maximum(Floats a, Floats b) { return _mm_max_ps(a, b); }
+
+// Lane masks of comparisons, and the choice they make.
+inline Floats less(Floats a, Floats b) { return _mm_cmplt_ps(a, b); }
+inline Floats atLeast(Floats a, Floats b) { return _mm_cmpge_ps(a, b); }
+inline Floats select(Floats mask, Floats a, Floats b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+inline Ints select(Floats mask, Ints a, Ints b) {
+    const Ints m = _mm_castps_si128(mask);
+    return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
+}
+// (int32_t)x lane by lane, for x within the int32 range.
+inline Ints truncate(Floats x) { return _mm_cvttps_epi32(x); }
+inline Ints allInts(int32_t v) { return _mm_set1_epi32(v); }
+inline void store(int32_t* p, Ints v) { _mm_storeu_si128(reinterpret_cast<Ints*>(p), v); }
+
 // clampFloat lane by lane: MINPS gives a < b ? a : b and MAXPS a > b ? a : b,
 // NaN and signed zeros included, which is that function's very form.
 inline Floats clamp(Floats v, Floats lo, Floats hi) { return _mm_max_ps(lo, _mm_min_ps(hi, v)); }

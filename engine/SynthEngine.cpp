@@ -545,6 +545,17 @@ void SynthEngine::runDrivenLfos(int n) {
     const bool read2 = routes.lfoOutputUsed[1];
     const bool product1 = driven1 && routes.productUsed[0];
     const bool product2 = driven2 && routes.productUsed[1];
+    if (speedRoutes.count == 0) {
+        // No route into a speed reads a driven LFO: the speeds of the whole
+        // stretch are known, and each LFO runs over it on its own.
+        for (int m = 0; m < kNumLfos; ++m)
+            if (routes.lfoDriven[m])
+                lfo[m]->renderAtSpeeds(routes.lfoOutputUsed[m] ? b.lfo[m] : nullptr, n, mod.f[kTgtLfoSpeed1 + m]);
+        for (int m = 0; m < kNumLfos; ++m)
+            if (routes.lfoDriven[m] && routes.productUsed[m])
+                for (int k = 0; k < n; ++k) b.product[m][k] = b.lfo[m][k] * b.modEnv[m][k];
+        return;
+    }
     Lfo::Motion motion1 = lfo1.motion();
     Lfo::Motion motion2 = lfo2.motion();
     float rate1 = lfo1.rate;

@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "dsp/DspContext.h"
 #include "engine/Arpeggio.h"
 #include "engine/Glide.h"
+#include "engine/Lfo.h"
 #include "engine/Oscillator.h"
 #include "engine/Ramp.h"
 #include "engine/Tables.h"
@@ -283,6 +286,53 @@ TEST_P(StretchCuts, OscillatorsGiveTheSamplesOfSampleBySampleTicks) {
             EXPECT_EQ(osc.wrapped, rule.wrapped) << what;
             EXPECT_EQ(osc.pitch, rule.pitch) << what;
             EXPECT_EQ(osc.pulseWidth, rule.pulseWidth) << what;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- LFOs
+
+// An LFO whose speed a slot sets takes a stretch's speeds at once; it must
+// give what ticking and setting the rate after each tick gives, on every wave,
+// at speeds from NaN and below the bound to far above one cycle per sample.
+TEST_P(StretchCuts, DrivenLfosGiveTheValuesOfSampleBySampleRates) {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    for (const float rate : {44100.0f, 8000.0f}) {
+        DspContext ctx;
+        ctx.setRate(rate);
+        std::vector<float> speeds(kSamples);
+        for (int k = 0; k < kSamples; ++k) {
+            const float sweep = 0.05f * (float)(k % 900) * (float)(k % 900);  // 0 up to 40 kHz
+            const float odd[] = {kNaN, -3.0f, 0.0f, kInfinity, 1.0e-7f, 0.123456f};
+            speeds[k] = k % 97 < 6 ? odd[k % 97] : sweep;
+        }
+        for (int wave = 0; wave <= 5; ++wave) {  // 5: out of range, as a damaged setting could leave it
+            for (const bool read : {true, false}) {
+                Lfo lfo(&ctx);
+                Lfo rule(&ctx);
+                for (Lfo* l : {&lfo, &rule}) {
+                    l->configure(0.7f, 20000, 0, false);
+                    l->waveform = wave;
+                }
+                std::vector<float> want(kSamples), got(kSamples);
+                for (int k = 0; k < kSamples; ++k) {
+                    want[k] = read ? rule.tick() : 0.0f;
+                    if (!read) rule.advance();
+                    rule.setRate(speeds[k]);
+                }
+                inStretches(GetParam(), [&](int at, int n) {
+                    StretchFloats out;
+                    lfo.renderAtSpeeds(read ? out : nullptr, n, &speeds[at]);
+                    for (int k = 0; k < n; ++k) got[at + k] = read ? out[k] : 0.0f;
+                });
+                const std::string what = "wave " + std::to_string(wave) + " at " + std::to_string((int)rate) + " Hz";
+                EXPECT_EQ(got, want) << what;
+                EXPECT_EQ(lfo.phase, rule.phase) << what;
+                EXPECT_EQ(lfo.increment, rule.increment) << what;
+                EXPECT_EQ(lfo.noiseRegister, rule.noiseRegister) << what;
+                EXPECT_EQ(std::memcmp(&lfo.rate, &rule.rate, sizeof(float)), 0) << what;
+            }
         }
     }
 }
