@@ -1,6 +1,7 @@
 #include "engine/SynthEngine.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/FourSamples.h"
 #include "engine/ModMatrix.h"
@@ -187,6 +188,12 @@ void SynthEngine::setModSlot(int slot, const ModSlot& settings) {
 
 void SynthEngine::modSlotsChanged() {
     compileRoutes(params.modSlots, ctx.nyquist, routes);
+    for (int t = 0; t < kNumFloatTargets; ++t) floatMoved[t] = floatStaged[t] = false;
+    for (int t = 0; t < kNumIntTargets; ++t) intMoved[t] = intStaged[t] = false;
+    for (const ModRouteList* list : {&routes.aheadFloat, &routes.afterFloat})
+        for (int a = 0; a < list->count; ++a) floatMoved[list->routes[a].target] = true;
+    for (const ModRouteList* list : {&routes.aheadInt, &routes.afterInt})
+        for (int a = 0; a < list->count; ++a) intMoved[list->routes[a].target] = true;
     planPulseWidths();
 }
 
@@ -508,19 +515,39 @@ ModTargets SynthEngine::baseTargets() const {
 void SynthEngine::runMatrixAhead(int n, const ModTargets& base) {
     StretchBuffers& b = buffers;
     ModStretch& mod = b.mod;
-    auto fill = [n](auto* values, auto setting) {
-        for (int k = 0; k < n; ++k) values[k] = setting;
+    // A value a route moves starts from its setting in each stretch; one no
+    // route moves holds its setting in all of its array until it changes.
+    auto fill = [](auto* values, auto setting, int count) {
+        for (int k = 0; k < count; ++k) values[k] = setting;
     };
-    fill(mod.f[kTgtVolume], base.f[kTgtVolume]);
-    fill(mod.f[kTgtPanning], base.f[kTgtPanning]);
+    auto stageFloat = [&](int t) {
+        if (floatMoved[t]) {
+            fill(mod.f[t], base.f[t], n);
+        } else if (!floatStaged[t] || std::memcmp(&staged.f[t], &base.f[t], sizeof(float)) != 0) {
+            fill(mod.f[t], base.f[t], kStretch);
+            staged.f[t] = base.f[t];
+            floatStaged[t] = true;
+        }
+    };
+    auto stageInt = [&](int t) {
+        if (intMoved[t]) {
+            fill(mod.i[t], base.i[t], n);
+        } else if (!intStaged[t] || staged.i[t] != base.i[t]) {
+            fill(mod.i[t], base.i[t], kStretch);
+            staged.i[t] = base.i[t];
+            intStaged[t] = true;
+        }
+    };
+    stageFloat(kTgtVolume);
+    stageFloat(kTgtPanning);
     for (int j = 0; j < kNumOscillators; ++j) {
-        fill(mod.f[kTgtOscVolume1 + j], base.f[kTgtOscVolume1 + j]);
-        fill(mod.i[kTgtOscPitch1 + j], base.i[kTgtOscPitch1 + j]);
-        if (widthUse[j] != WidthUse::kSetting) fill(mod.i[kTgtPulseWidth1 + j], base.i[kTgtPulseWidth1 + j]);
+        stageFloat(kTgtOscVolume1 + j);
+        stageInt(kTgtOscPitch1 + j);
+        if (widthUse[j] != WidthUse::kSetting) stageInt(kTgtPulseWidth1 + j);
     }
-    fill(mod.i[kTgtFine], base.i[kTgtFine]);
+    stageInt(kTgtFine);
     for (int m = 0; m < kNumLfos; ++m)
-        if (routes.lfoDriven[m]) fill(mod.f[kTgtLfoSpeed1 + m], base.f[kTgtLfoSpeed1 + m]);
+        if (routes.lfoDriven[m]) stageFloat(kTgtLfoSpeed1 + m);
     if (routes.productUsed[0] && !routes.lfoDriven[0])
         for (int k = 0; k < n; ++k) b.product[0][k] = b.lfo[0][k] * b.modEnv[0][k];
     if (routes.productUsed[1] && !routes.lfoDriven[1])

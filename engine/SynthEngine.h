@@ -233,6 +233,15 @@ private:
     // Which integer control values of a stretch are read at its last sample
     // alone, as the matrix takes it: the pulse widths of kLastSample.
     bool lastOnly[kNumIntTargets] = {};
+    // The control values a route adds to, which start from their setting in
+    // every stretch; the others keep the setting in their arrays from one
+    // stretch to the next, and are filled again only when it changes. Both
+    // set whenever the slots change.
+    bool floatMoved[kNumFloatTargets] = {};
+    bool intMoved[kNumIntTargets] = {};
+    bool floatStaged[kNumFloatTargets] = {};
+    bool intStaged[kNumIntTargets] = {};
+    ModTargets staged{};  // the settings the arrays of the others hold
 
     EngineHost* host;
     const std::atomic<bool>* changesPending;
