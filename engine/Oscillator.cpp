@@ -15,23 +15,23 @@ Oscillator::Oscillator(const RateTables* tables) : tables(tables), pitchTable(ta
 }
 
 void Oscillator::render(float* out, int n, const int32_t* pitches, const int32_t* widths, const bool* restarts,
-                        bool* wraps) {
+                        bool* wraps, bool steady) {
     if (!syncEnabled) restarts = nullptr;
     switch (waveform) {
         case kSaw:
-            renderWave<kSaw>(out, n, pitches, widths, restarts, wraps);
+            renderWave<kSaw>(out, n, pitches, widths, restarts, wraps, steady);
             break;
         case kPulse:
-            renderWave<kPulse>(out, n, pitches, widths, restarts, wraps);
+            renderWave<kPulse>(out, n, pitches, widths, restarts, wraps, steady);
             break;
         case kTri:
-            renderWave<kTri>(out, n, pitches, widths, restarts, wraps);
+            renderWave<kTri>(out, n, pitches, widths, restarts, wraps, steady);
             break;
         case kSine:
-            renderWave<kSine>(out, n, pitches, widths, restarts, wraps);
+            renderWave<kSine>(out, n, pitches, widths, restarts, wraps, steady);
             break;
         default:
-            renderWave<kNoise>(out, n, pitches, widths, restarts, wraps);
+            renderWave<kNoise>(out, n, pitches, widths, restarts, wraps, steady);
             break;
     }
 }

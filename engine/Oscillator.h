@@ -111,7 +111,10 @@ public:
     // pitch index pitches[k] and, when widths is given, pulse width widths[k];
     // restarts, when given, holds the sync source's wraps that count for each
     // sample, and wraps, when given, receives this oscillator's.
-    void render(float* out, int n, const int32_t* pitches, const int32_t* widths, const bool* restarts, bool* wraps);
+    // steady tells that every entry of pitches is the same, so that the
+    // stretch need not be looked through for a change.
+    void render(float* out, int n, const int32_t* pitches, const int32_t* widths, const bool* restarts, bool* wraps,
+                bool steady = false);
     // n unread samples at the current pitch, without sync (the HFO when no
     // slot reads it): the phase moves by n increments at once.
     void skip(int n);
@@ -199,8 +202,11 @@ private:
     bool steadyOver(const int32_t* pitches, int n) const {
         int32_t differs = 0;
         for (int k = 0; k < n; ++k) differs |= pitches[k] ^ pitches[0];
-        const PitchEntry& e = pitchTable[pitches[0]];
-        return differs == 0 && e.incInt >= 0 && e.incInt < kWaveLength && e.incFrac >= 0 && e.incFrac < kFracOne;
+        return differs == 0 && belowOneCycle(pitches[0]);
+    }
+    bool belowOneCycle(int32_t p) const {
+        const PitchEntry& e = pitchTable[p];
+        return e.incInt >= 0 && e.incInt < kWaveLength && e.incFrac >= 0 && e.incFrac < kFracOne;
     }
 
     template <int Wave, bool kRestarts>
@@ -210,9 +216,9 @@ private:
     template <int Wave, bool kRestarts>
     void renderSteady(float* out, int n, int32_t pitchIndex, const int32_t* widths, const bool* restarts, bool* wraps);
     template <int Wave>
-    void renderWave(float* out, int n, const int32_t* pitches, const int32_t* widths, const bool* restarts,
-                    bool* wraps) {
-        const bool steady = n > 0 && steadyOver(pitches, n);
+    void renderWave(float* out, int n, const int32_t* pitches, const int32_t* widths, const bool* restarts, bool* wraps,
+                    bool knownSteady) {
+        const bool steady = n > 0 && (knownSteady ? belowOneCycle(pitches[0]) : steadyOver(pitches, n));
         if (Wave == kSaw && steady && !restarts && !wraps)
             renderSteadySaw(out, n, pitches[0], widths);
         else if (steady && restarts)

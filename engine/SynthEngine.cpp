@@ -28,6 +28,11 @@ constexpr int kStretch = StretchBuffers::kLength;
 // A stretch holds at most one coefficient update.
 static_assert(kStretch <= kFilterUpdateInterval);
 
+bool allEqual(const int32_t* values, int n) {
+    int32_t differs = 0;
+    for (int k = 0; k < n; ++k) differs |= values[k] ^ values[0];
+    return differs == 0;
+}
 int32_t clampPitch(int32_t p) { return p < 0 ? 0 : (p > kMaxPitch ? kMaxPitch : p); }
 int32_t clampPulseWidth(int32_t w) { return w < 0 ? 0 : (w > kMaxPulseWidth ? kMaxPulseWidth : w); }
 float clampUnit(float s) { return four::clampOne(s, -1.0f, 1.0f); }
@@ -702,10 +707,23 @@ void SynthEngine::runControls(int n, FilterUpdate& update) {
         applyRoutesOver(routes.afterFloat, routes.afterInt, lastOnly, b.mod, n);  // 11., what reads them
     }
 
-    for (int k = 0; k < n; ++k) {
-        b.gain[k] = b.ampEnv[k] * value(kTgtVolume, k);  // 14.
-        const int32_t shift = b.notePitch[k] + 100 * b.coarse[k] + whole(kTgtFine, k);
-        for (int j = 0; j < kNumOscillators; ++j) b.pitch[j][k] = clampPitch(whole(kTgtOscPitch1 + j, k) + shift);
+    for (int k = 0; k < n; ++k) b.gain[k] = b.ampEnv[k] * value(kTgtVolume, k);  // 14.
+    // Without a glide, an arpeggio or a slot on the pitch, as most of the
+    // time, each oscillator's pitch holds for the stretch.
+    const bool noteSteady = !(kModulated && intMoved[kTgtFine]) && allEqual(b.notePitch, n) && allEqual(b.coarse, n);
+    for (int j = 0; j < kNumOscillators; ++j)
+        b.pitchSteady[j] = noteSteady && !(kModulated && intMoved[kTgtOscPitch1 + j]);
+    if (b.pitchSteady[0] && b.pitchSteady[1] && b.pitchSteady[2]) {
+        const int32_t shift = b.notePitch[0] + 100 * b.coarse[0] + whole(kTgtFine, 0);
+        for (int j = 0; j < kNumOscillators; ++j) {
+            const int32_t p = clampPitch(whole(kTgtOscPitch1 + j, 0) + shift);
+            for (int k = 0; k < n; ++k) b.pitch[j][k] = p;
+        }
+    } else {
+        for (int k = 0; k < n; ++k) {
+            const int32_t shift = b.notePitch[k] + 100 * b.coarse[k] + whole(kTgtFine, k);
+            for (int j = 0; j < kNumOscillators; ++j) b.pitch[j][k] = clampPitch(whole(kTgtOscPitch1 + j, k) + shift);
+        }
     }
     if constexpr (kModulated) {
         for (int j = 0; j < kNumOscillators; ++j)
@@ -868,7 +886,7 @@ void SynthEngine::renderOscillators(int n) {
         const bool* restarts = j > 0 ? b.wraps[j - 1] : nullptr;
         // Only the next oscillator's sync reads the wraps of a stretch.
         bool* wraps = j + 1 < kNumOscillators && osc[j + 1]->syncs() ? b.wraps[j] : nullptr;
-        osc[j]->render(b.oscOut[j], n, b.pitch[j], widths, restarts, wraps);
+        osc[j]->render(b.oscOut[j], n, b.pitch[j], widths, restarts, wraps, b.pitchSteady[j]);
     }
 }
 

@@ -104,6 +104,7 @@ struct StretchBuffers {
     float panning[kLength];
     float oscVolume[kNumOscillators][kLength];
     int32_t pitch[kNumOscillators][kLength];
+    bool pitchSteady[kNumOscillators];  // the same pitch index all through the stretch
     int32_t pulseWidth[kNumOscillators][kLength];
     // The stages of a stretch without a filter.
     float oscOut[kNumOscillators][kLength];

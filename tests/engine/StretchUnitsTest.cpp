@@ -269,7 +269,10 @@ TEST_P(StretchCuts, OscillatorsGiveTheSamplesOfSampleBySampleTicks) {
                 for (int k = 0; k < n; ++k) stretchRestarts[k] = restarts[at + k];
                 // Asking for the wraps takes another path than not asking.
                 bool* wrapsWanted = at % 2 ? wraps : nullptr;
-                osc.render(out, n, &pitches[at], c.widths ? &widths[at] : nullptr, stretchRestarts, wrapsWanted);
+                // A caller that knows the pitch holds may say so.
+                const bool steady = !c.moving && at % 3 == 0;
+                osc.render(out, n, &pitches[at], c.widths ? &widths[at] : nullptr, stretchRestarts, wrapsWanted,
+                           steady);
                 for (int k = 0; k < n; ++k) {
                     got[at + k] = out[k];
                     gotWraps[at + k] = wrapsWanted ? wraps[k] : wantWraps[at + k];
