@@ -67,11 +67,25 @@ inline Floats interpolate(const float* row, Ints position, Floats one) {
     const Ints next = _mm_and_si128(_mm_add_epi32(index, _mm_set1_epi32(1)), _mm_set1_epi32(4095));
     const Floats c = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(position, _mm_set1_epi32(0xFFFF))), all(kFracScale));
     alignas(16) int32_t i[4];
-    alignas(16) int32_t j[4];
     _mm_store_si128(reinterpret_cast<Ints*>(i), index);
-    _mm_store_si128(reinterpret_cast<Ints*>(j), next);
-    const Floats here = _mm_setr_ps(row[i[0]], row[i[1]], row[i[2]], row[i[3]]);
-    const Floats there = _mm_setr_ps(row[j[0]], row[j[1]], row[j[2]], row[j[3]]);
+    Floats here;
+    Floats there;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(index, _mm_set1_epi32(4095))) == 0) {
+        // No lane at the cycle's last entry: each lane's two entries lie side
+        // by side, and one load takes both.
+        auto pair = [row](int32_t at) {
+            return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(row + at));
+        };
+        const Floats ab = _mm_unpacklo_ps(pair(i[0]), pair(i[1]));  // i0, i1, i0 + 1, i1 + 1
+        const Floats cd = _mm_unpacklo_ps(pair(i[2]), pair(i[3]));
+        here = _mm_movelh_ps(ab, cd);
+        there = _mm_movehl_ps(cd, ab);
+    } else {
+        alignas(16) int32_t j[4];
+        _mm_store_si128(reinterpret_cast<Ints*>(j), next);
+        here = _mm_setr_ps(row[i[0]], row[i[1]], row[i[2]], row[i[3]]);
+        there = _mm_setr_ps(row[j[0]], row[j[1]], row[j[2]], row[j[3]]);
+    }
     return _mm_add_ps(_mm_mul_ps(c, there), _mm_mul_ps(_mm_sub_ps(one, c), here));
 }
 

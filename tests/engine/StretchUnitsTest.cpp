@@ -243,7 +243,7 @@ TEST_P(StretchCuts, OscillatorsGiveTheSamplesOfSampleBySampleTicks) {
                 o->setWaveform(wave);
                 o->setSyncSource(&source);
                 o->setSyncEnabled(c.restarts);
-                o->setPhase({4000, 65000, kNoiseSeed, false});
+                o->setPhase({4095, 30000, kNoiseSeed, false});  // at the cycle's last entry
             }
             std::vector<int32_t> pitches(kSamples), widths(kSamples);
             std::vector<char> restarts(kSamples);
