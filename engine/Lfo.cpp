@@ -42,26 +42,7 @@ void Lfo::renderAtSpeeds(float* out, int n, const float* speeds) {
         increments[k + 1] = incrementFor(rates[k]);
     }
     Motion m = motion();
-    switch (waveform) {
-        case 0:
-            renderWaveAt<0>(out, n, increments, m);
-            break;
-        case 1:
-            renderWaveAt<1>(out, n, increments, m);
-            break;
-        case 2:
-            renderWaveAt<2>(out, n, increments, m);
-            break;
-        case 3:
-            renderWaveAt<3>(out, n, increments, m);
-            break;
-        case 4:
-            renderWaveAt<4>(out, n, increments, m);
-            break;
-        default:
-            renderWaveAt<-1>(out, n, increments, m);
-            break;
-    }
+    withWave([&](auto wave) { renderWaveAt<decltype(wave)::value>(out, n, increments, m); });
     m.increment = increments[n];
     setMotion(m);
     rate = rates[n - 1];

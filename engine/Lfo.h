@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "dsp/DspContext.h"
 #include "engine/Noise.h"
@@ -87,26 +88,7 @@ public:
     // n ticks into out, at the current rate.
     void render(float* out, int n) {
         Motion m = motion();
-        switch (waveform) {
-            case 0:
-                renderWave<0>(out, n, m);
-                break;
-            case 1:
-                renderWave<1>(out, n, m);
-                break;
-            case 2:
-                renderWave<2>(out, n, m);
-                break;
-            case 3:
-                renderWave<3>(out, n, m);
-                break;
-            case 4:
-                renderWave<4>(out, n, m);
-                break;
-            default:
-                renderWave<-1>(out, n, m);
-                break;
-        }
+        withWave([&](auto wave) { renderWave<decltype(wave)::value>(out, n, m); });
         setMotion(m);
     }
     // n samples whose speeds a slot sets, sample k's speed acting from
@@ -147,6 +129,26 @@ private:
     static constexpr int32_t kMaxIncrementInt = (int32_t)kMaxIncrement;
     static constexpr float kIntegerStep = 8388608.0f;  // 2^23, as roundHalfEvenNonNegative adds it
 
+    // Calls run with the wave as a constant, std::integral_constant<int, W>,
+    // so that a loop over a stretch is made for each wave; -1 for a wave out
+    // of range.
+    template <class Run>
+    void withWave(Run&& run) const {
+        switch (waveform) {
+            case 0:
+                return run(std::integral_constant<int, 0>{});
+            case 1:
+                return run(std::integral_constant<int, 1>{});
+            case 2:
+                return run(std::integral_constant<int, 2>{});
+            case 3:
+                return run(std::integral_constant<int, 3>{});
+            case 4:
+                return run(std::integral_constant<int, 4>{});
+            default:
+                return run(std::integral_constant<int, -1>{});
+        }
+    }
     template <int Wave>
     void renderWave(float* out, int n, Motion& m) const {
         for (int k = 0; k < n; ++k) {
