@@ -41,11 +41,6 @@ inline void store(int32_t* p, Ints v) { _mm_storeu_si128(reinterpret_cast<Ints*>
 // clampFloat lane by lane: MINPS gives a < b ? a : b and MAXPS a > b ? a : b,
 // NaN and signed zeros included, which is that function's very form.
 inline Floats clamp(Floats v, Floats lo, Floats hi) { return _mm_max_ps(lo, _mm_min_ps(hi, v)); }
-// The same for one sample, as two instructions where the compiler would
-// otherwise branch.
-inline float clampOne(float v, float lo, float hi) {
-    return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(lo), _mm_min_ss(_mm_set_ss(hi), _mm_set_ss(v))));
-}
 
 // Four consecutive positions, start and start plus one to three increments,
 // each kept within mask; and the four positions a further four increments on.

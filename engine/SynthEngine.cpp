@@ -35,8 +35,8 @@ bool allEqual(const int32_t* values, int n) {
 }
 int32_t clampPitch(int32_t p) { return p < 0 ? 0 : (p > kMaxPitch ? kMaxPitch : p); }
 int32_t clampPulseWidth(int32_t w) { return w < 0 ? 0 : (w > kMaxPulseWidth ? kMaxPulseWidth : w); }
-float clampUnit(float s) { return four::clampOne(s, -1.0f, 1.0f); }
-float clampOutput(float s) { return four::clampOne(s, -kOutputLimit, kOutputLimit); }
+float clampUnit(float s) { return clampFloat(s, -1.0f, 1.0f); }
+float clampOutput(float s) { return clampFloat(s, -kOutputLimit, kOutputLimit); }
 
 }  // namespace
 
