@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "dsp/DspContext.h"
 #include "engine/Noise.h"
@@ -28,12 +29,8 @@ public:
         // is exact on either side of it (and an overflow, either way, ends at
         // the bound below), so this is the same float with one step less on
         // the path from a modulated speed to the next phase.
-        constexpr float kPhasePerCycle = 1073741824.0f;  // 65536 * 16384
         const float scaled = r * kPhasePerCycle / ctx->sampleRate + 0.5f;
-        // Below one cycle per sample the phase sum never overflows; every rate
-        // the parameters can set (up to 50 Hz) is far inside this bound.
-        constexpr float kMaxIncrement = (float)(kCycle - 128);
-        return scaled >= kMaxIncrement ? (int32_t)kMaxIncrement : roundHalfEvenNonNegative(scaled);
+        return scaled >= kMaxIncrement ? kMaxIncrementInt : roundHalfEvenNonNegative(scaled);
     }
     void setPulseWidth(int width) { pulseWidth = width < 0 ? 0 : (width > 65536 ? 65536 : width); }
     void setWaveform(int wave) { waveform = wave < 0 ? 0 : (wave > 4 ? 4 : wave); }
@@ -91,9 +88,14 @@ public:
     // n ticks into out, at the current rate.
     void render(float* out, int n) {
         Motion m = motion();
-        for (int k = 0; k < n; ++k) out[k] = tick(m);
+        withWave([&](auto wave) { renderWave<decltype(wave)::value>(out, n, m); });
         setMotion(m);
     }
+    // n samples whose speeds a slot sets, sample k's speed acting from
+    // sample k + 1 on, as setRate between two ticks would; out, when given,
+    // receives the ticks. The speeds of the stretch are known before it runs,
+    // so the increments are worked out first, all in one loop.
+    void renderAtSpeeds(float* out, int n, const float* speeds);
     // n unread samples at the current rate: below one cycle per sample a
     // sample wraps at most once, so the noise steps once per cycle passed.
     void skip(int n) {
@@ -119,7 +121,58 @@ public:
     int32_t noiseRegister = kNoiseSeed;
 
 private:
-    static constexpr int kIndexShift = 14;  // 30-bit phase to a 16-bit table index
+    static constexpr int kIndexShift = 14;                  // 30-bit phase to a 16-bit table index
+    static constexpr float kPhasePerCycle = 1073741824.0f;  // 65536 * 16384
+    // Below one cycle per sample the phase sum never overflows; every rate
+    // the parameters can set (up to 50 Hz) is far inside this bound.
+    static constexpr float kMaxIncrement = (float)(kCycle - 128);
+    static constexpr int32_t kMaxIncrementInt = (int32_t)kMaxIncrement;
+    static constexpr float kIntegerStep = 8388608.0f;  // 2^23, as roundHalfEvenNonNegative adds it
+
+    // Calls run with the wave as a constant, std::integral_constant<int, W>,
+    // so that a loop over a stretch is made for each wave; -1 for a wave out
+    // of range.
+    template <class Run>
+    void withWave(Run&& run) const {
+        switch (waveform) {
+            case 0:
+                return run(std::integral_constant<int, 0>{});
+            case 1:
+                return run(std::integral_constant<int, 1>{});
+            case 2:
+                return run(std::integral_constant<int, 2>{});
+            case 3:
+                return run(std::integral_constant<int, 3>{});
+            case 4:
+                return run(std::integral_constant<int, 4>{});
+            default:
+                return run(std::integral_constant<int, -1>{});
+        }
+    }
+    template <int Wave>
+    void renderWave(float* out, int n, Motion& m) const {
+        for (int k = 0; k < n; ++k) {
+            out[k] = waveAt<Wave>(m.phase >> kIndexShift, m.noise);
+            advance(m);
+        }
+    }
+    template <int Wave>
+    void renderWaveAt(float* out, int n, const int32_t* increments, Motion& m) const {
+        for (int k = 0; k < n; ++k) {
+            m.increment = increments[k];
+            if (out) out[k] = waveAt<Wave>(m.phase >> kIndexShift, m.noise);
+            advance(m);
+        }
+    }
+    template <int Wave>
+    float waveAt(int32_t idx, int32_t noise) const {
+        if constexpr (Wave < 0) return valueAt(idx, noise);  // a wave out of range, as tick has it
+        if constexpr (Wave == 0) return rampBipolar[idx];
+        if constexpr (Wave == 1) return idx < pulseWidth ? -1.0f : 1.0f;
+        if constexpr (Wave == 2) return idx < 32768 ? rampBipolar[2 * idx] : rampBipolar[131071 - 2 * idx];
+        if constexpr (Wave == 3) return sine65536[idx];
+        if constexpr (Wave == 4) return rampBipolar[noiseValue(noise) * 256];
+    }
 
     float valueAt(int32_t idx, int32_t noise) const {
         switch (waveform) {

@@ -111,7 +111,10 @@ public:
     // pitch index pitches[k] and, when widths is given, pulse width widths[k];
     // restarts, when given, holds the sync source's wraps that count for each
     // sample, and wraps, when given, receives this oscillator's.
-    void render(float* out, int n, const int32_t* pitches, const int32_t* widths, const bool* restarts, bool* wraps);
+    // steady tells that every entry of pitches is the same, so that the
+    // stretch need not be looked through for a change.
+    void render(float* out, int n, const int32_t* pitches, const int32_t* widths, const bool* restarts, bool* wraps,
+                bool steady = false);
     // n unread samples at the current pitch, without sync (the HFO when no
     // slot reads it): the phase moves by n increments at once.
     void skip(int n);
@@ -133,6 +136,8 @@ public:
     bool wrapped = false;
 
 private:
+    static constexpr int kWaveBits = 12;
+    static_assert(kWaveLength == 1 << kWaveBits);
     static constexpr int32_t kMask = kWaveLength - 1;
     static constexpr int kFracBits = 16;
     static constexpr int32_t kFracOne = 1 << kFracBits;
@@ -191,13 +196,36 @@ private:
         p.f = f;
     }
 
+    // Whether a stretch can run at one pitch with the phase as one number:
+    // every sample at the same pitch index, and an increment below a whole
+    // cycle, so that a sample wraps at most once.
+    bool steadyOver(const int32_t* pitches, int n) const {
+        int32_t differs = 0;
+        for (int k = 0; k < n; ++k) differs |= pitches[k] ^ pitches[0];
+        return differs == 0 && belowOneCycle(pitches[0]);
+    }
+    bool belowOneCycle(int32_t p) const {
+        const PitchEntry& e = pitchTable[p];
+        return e.incInt >= 0 && e.incInt < kWaveLength && e.incFrac >= 0 && e.incFrac < kFracOne;
+    }
+
     template <int Wave, bool kRestarts>
     void renderWave(float* out, int n, const int32_t* pitches, const int32_t* widths, const bool* restarts,
                     bool* wraps);
+    void renderSteadySaw(float* out, int n, int32_t pitchIndex, const int32_t* widths);
+    template <int Wave, bool kRestarts>
+    void renderSteady(float* out, int n, int32_t pitchIndex, const int32_t* widths, const bool* restarts, bool* wraps);
     template <int Wave>
-    void renderWave(float* out, int n, const int32_t* pitches, const int32_t* widths, const bool* restarts,
-                    bool* wraps) {
-        if (restarts)
+    void renderWave(float* out, int n, const int32_t* pitches, const int32_t* widths, const bool* restarts, bool* wraps,
+                    bool knownSteady) {
+        const bool steady = n > 0 && (knownSteady ? belowOneCycle(pitches[0]) : steadyOver(pitches, n));
+        if (Wave == kSaw && steady && !restarts && !wraps)
+            renderSteadySaw(out, n, pitches[0], widths);
+        else if (steady && restarts)
+            renderSteady<Wave, true>(out, n, pitches[0], widths, restarts, wraps);
+        else if (steady)
+            renderSteady<Wave, false>(out, n, pitches[0], widths, restarts, wraps);
+        else if (restarts)
             renderWave<Wave, true>(out, n, pitches, widths, restarts, wraps);
         else
             renderWave<Wave, false>(out, n, pitches, widths, restarts, wraps);

@@ -1,7 +1,9 @@
 #include "engine/SynthEngine.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "engine/FourSamples.h"
 #include "engine/ModMatrix.h"
 #include "engine/Rounding.h"
 #include "filters/FilterBank.h"
@@ -26,9 +28,15 @@ constexpr int kStretch = StretchBuffers::kLength;
 // A stretch holds at most one coefficient update.
 static_assert(kStretch <= kFilterUpdateInterval);
 
+bool allEqual(const int32_t* values, int n) {
+    int32_t differs = 0;
+    for (int k = 0; k < n; ++k) differs |= values[k] ^ values[0];
+    return differs == 0;
+}
 int32_t clampPitch(int32_t p) { return p < 0 ? 0 : (p > kMaxPitch ? kMaxPitch : p); }
 int32_t clampPulseWidth(int32_t w) { return w < 0 ? 0 : (w > kMaxPulseWidth ? kMaxPulseWidth : w); }
 float clampUnit(float s) { return clampFloat(s, -1.0f, 1.0f); }
+float clampOutput(float s) { return clampFloat(s, -kOutputLimit, kOutputLimit); }
 
 }  // namespace
 
@@ -185,6 +193,12 @@ void SynthEngine::setModSlot(int slot, const ModSlot& settings) {
 
 void SynthEngine::modSlotsChanged() {
     compileRoutes(params.modSlots, ctx.nyquist, routes);
+    for (int t = 0; t < kNumFloatTargets; ++t) floatMoved[t] = floatStaged[t] = false;
+    for (int t = 0; t < kNumIntTargets; ++t) intMoved[t] = intStaged[t] = false;
+    for (const ModRouteList* list : {&routes.aheadFloat, &routes.afterFloat})
+        for (int a = 0; a < list->count; ++a) floatMoved[list->routes[a].target] = true;
+    for (const ModRouteList* list : {&routes.aheadInt, &routes.afterInt})
+        for (int a = 0; a < list->count; ++a) intMoved[list->routes[a].target] = true;
     planPulseWidths();
 }
 
@@ -506,19 +520,39 @@ ModTargets SynthEngine::baseTargets() const {
 void SynthEngine::runMatrixAhead(int n, const ModTargets& base) {
     StretchBuffers& b = buffers;
     ModStretch& mod = b.mod;
-    auto fill = [n](auto* values, auto setting) {
-        for (int k = 0; k < n; ++k) values[k] = setting;
+    // A value a route moves starts from its setting in each stretch; one no
+    // route moves holds its setting in all of its array until it changes.
+    auto fill = [](auto* values, auto setting, int count) {
+        for (int k = 0; k < count; ++k) values[k] = setting;
     };
-    fill(mod.f[kTgtVolume], base.f[kTgtVolume]);
-    fill(mod.f[kTgtPanning], base.f[kTgtPanning]);
+    auto stageFloat = [&](int t) {
+        if (floatMoved[t]) {
+            fill(mod.f[t], base.f[t], n);
+        } else if (!floatStaged[t] || std::memcmp(&staged.f[t], &base.f[t], sizeof(float)) != 0) {
+            fill(mod.f[t], base.f[t], kStretch);
+            staged.f[t] = base.f[t];
+            floatStaged[t] = true;
+        }
+    };
+    auto stageInt = [&](int t) {
+        if (intMoved[t]) {
+            fill(mod.i[t], base.i[t], n);
+        } else if (!intStaged[t] || staged.i[t] != base.i[t]) {
+            fill(mod.i[t], base.i[t], kStretch);
+            staged.i[t] = base.i[t];
+            intStaged[t] = true;
+        }
+    };
+    stageFloat(kTgtVolume);
+    stageFloat(kTgtPanning);
     for (int j = 0; j < kNumOscillators; ++j) {
-        fill(mod.f[kTgtOscVolume1 + j], base.f[kTgtOscVolume1 + j]);
-        fill(mod.i[kTgtOscPitch1 + j], base.i[kTgtOscPitch1 + j]);
-        if (widthUse[j] != WidthUse::kSetting) fill(mod.i[kTgtPulseWidth1 + j], base.i[kTgtPulseWidth1 + j]);
+        stageFloat(kTgtOscVolume1 + j);
+        stageInt(kTgtOscPitch1 + j);
+        if (widthUse[j] != WidthUse::kSetting) stageInt(kTgtPulseWidth1 + j);
     }
-    fill(mod.i[kTgtFine], base.i[kTgtFine]);
+    stageInt(kTgtFine);
     for (int m = 0; m < kNumLfos; ++m)
-        if (routes.lfoDriven[m]) fill(mod.f[kTgtLfoSpeed1 + m], base.f[kTgtLfoSpeed1 + m]);
+        if (routes.lfoDriven[m]) stageFloat(kTgtLfoSpeed1 + m);
     if (routes.productUsed[0] && !routes.lfoDriven[0])
         for (int k = 0; k < n; ++k) b.product[0][k] = b.lfo[0][k] * b.modEnv[0][k];
     if (routes.productUsed[1] && !routes.lfoDriven[1])
@@ -543,6 +577,17 @@ void SynthEngine::runDrivenLfos(int n) {
     const bool read2 = routes.lfoOutputUsed[1];
     const bool product1 = driven1 && routes.productUsed[0];
     const bool product2 = driven2 && routes.productUsed[1];
+    if (speedRoutes.count == 0) {
+        // No route into a speed reads a driven LFO: the speeds of the whole
+        // stretch are known, and each LFO runs over it on its own.
+        for (int m = 0; m < kNumLfos; ++m)
+            if (routes.lfoDriven[m])
+                lfo[m]->renderAtSpeeds(routes.lfoOutputUsed[m] ? b.lfo[m] : nullptr, n, mod.f[kTgtLfoSpeed1 + m]);
+        for (int m = 0; m < kNumLfos; ++m)
+            if (routes.lfoDriven[m] && routes.productUsed[m])
+                for (int k = 0; k < n; ++k) b.product[m][k] = b.lfo[m][k] * b.modEnv[m][k];
+        return;
+    }
     Lfo::Motion motion1 = lfo1.motion();
     Lfo::Motion motion2 = lfo2.motion();
     float rate1 = lfo1.rate;
@@ -635,34 +680,14 @@ inline float mixOscillators(float o1, float o2, float o3, const bool* ring, cons
 inline void SynthEngine::VoiceOutput::write(int k, float v, float panning) const {
     // The panning lies within 0..1, so neither side carries more than v: the
     // limit leaves every sample of a voice within it exactly as it is.
-    const float l = clampFloat((1.0f - panning) * v, -kOutputLimit, kOutputLimit);
-    const float r = clampFloat(panning * v, -kOutputLimit, kOutputLimit);
+    const float l = clampOutput((1.0f - panning) * v);
+    const float r = clampOutput(panning * v);
     if (replace) {
         left[k] = l;
         right[k] = r;
     } else {
         left[k] += l;
         right[k] += r;
-    }
-}
-
-void SynthEngine::VoiceOutput::writeAll(const float* v, const float* panning) const {
-    // Told that nothing overlaps, the compiler runs four samples at a time;
-    // each is computed exactly as write() computes it.
-    float* __restrict l = left;
-    float* __restrict r = right;
-    const float* __restrict x = v;
-    const float* __restrict p = panning;
-    if (replace) {
-        for (int k = 0; k < n; ++k) {
-            l[k] = clampFloat((1.0f - p[k]) * x[k], -kOutputLimit, kOutputLimit);
-            r[k] = clampFloat(p[k] * x[k], -kOutputLimit, kOutputLimit);
-        }
-    } else {
-        for (int k = 0; k < n; ++k) {
-            l[k] += clampFloat((1.0f - p[k]) * x[k], -kOutputLimit, kOutputLimit);
-            r[k] += clampFloat(p[k] * x[k], -kOutputLimit, kOutputLimit);
-        }
     }
 }
 
@@ -682,10 +707,23 @@ void SynthEngine::runControls(int n, FilterUpdate& update) {
         applyRoutesOver(routes.afterFloat, routes.afterInt, lastOnly, b.mod, n);  // 11., what reads them
     }
 
-    for (int k = 0; k < n; ++k) {
-        b.gain[k] = b.ampEnv[k] * value(kTgtVolume, k);  // 14.
-        const int32_t shift = b.notePitch[k] + 100 * b.coarse[k] + whole(kTgtFine, k);
-        for (int j = 0; j < kNumOscillators; ++j) b.pitch[j][k] = clampPitch(whole(kTgtOscPitch1 + j, k) + shift);
+    for (int k = 0; k < n; ++k) b.gain[k] = b.ampEnv[k] * value(kTgtVolume, k);  // 14.
+    // Without a glide, an arpeggio or a slot on the pitch, as most of the
+    // time, each oscillator's pitch holds for the stretch.
+    const bool noteSteady = !(kModulated && intMoved[kTgtFine]) && allEqual(b.notePitch, n) && allEqual(b.coarse, n);
+    for (int j = 0; j < kNumOscillators; ++j)
+        b.pitchSteady[j] = noteSteady && !(kModulated && intMoved[kTgtOscPitch1 + j]);
+    if (b.pitchSteady[0] && b.pitchSteady[1] && b.pitchSteady[2]) {
+        const int32_t shift = b.notePitch[0] + 100 * b.coarse[0] + whole(kTgtFine, 0);
+        for (int j = 0; j < kNumOscillators; ++j) {
+            const int32_t p = clampPitch(whole(kTgtOscPitch1 + j, 0) + shift);
+            for (int k = 0; k < n; ++k) b.pitch[j][k] = p;
+        }
+    } else {
+        for (int k = 0; k < n; ++k) {
+            const int32_t shift = b.notePitch[k] + 100 * b.coarse[k] + whole(kTgtFine, k);
+            for (int j = 0; j < kNumOscillators; ++j) b.pitch[j][k] = clampPitch(whole(kTgtOscPitch1 + j, k) + shift);
+        }
     }
     if constexpr (kModulated) {
         for (int j = 0; j < kNumOscillators; ++j)
@@ -792,11 +830,38 @@ void SynthEngine::renderUnfiltered(const VoiceOutput& out) {
     // 17.-20.
     bool ring[kNumOscillators];
     for (int j = 0; j < kNumOscillators; ++j) ring[j] = params.oscParams[j].ring;
-    for (int k = 0; k < n; ++k) {
-        const float volume[kNumOscillators] = {b.oscVolume[0][k], b.oscVolume[1][k], b.oscVolume[2][k]};
-        b.mix[k] = b.gain[k] * mixOscillators(b.oscOut[0][k], b.oscOut[1][k], b.oscOut[2][k], ring, volume);
+    // Four samples at a time, each exactly as the sample-by-sample mixer
+    // and write give it; the rest of the stretch one by one.
+    const four::Floats zero = four::all(0.0f);
+    const four::Floats one = four::all(1.0f);
+    const four::Floats unitLow = four::all(-1.0f);
+    const four::Floats limitLow = four::all(-kOutputLimit);
+    const four::Floats limitHigh = four::all(kOutputLimit);
+    const four::Floats mixScale = four::all(kMixScale);
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const four::Floats o1 = four::load(b.oscOut[0] + k);
+        const four::Floats o2 = four::load(b.oscOut[1] + k);
+        const four::Floats o3 = four::load(b.oscOut[2] + k);
+        const four::Floats in[kNumOscillators] = {ring[0] ? four::mul(o1, o2) : o1, ring[1] ? four::mul(o2, o3) : o2,
+                                                  ring[2] ? four::mul(o3, o1) : o3};
+        four::Floats sum = zero;
+        for (int j = 0; j < kNumOscillators; ++j)
+            sum = four::add(sum, four::clamp(four::mul(in[j], four::load(b.oscVolume[j] + k)), unitLow, one));
+        const four::Floats x = four::mul(four::load(b.gain + k), four::mul(sum, mixScale));
+        const four::Floats panning = four::load(b.panning + k);
+        const four::Floats l = four::clamp(four::mul(four::sub(one, panning), x), limitLow, limitHigh);
+        const four::Floats r = four::clamp(four::mul(panning, x), limitLow, limitHigh);
+        // Left before right, as write() has them, should a host hand one
+        // buffer for both.
+        four::store(out.left + k, out.replace ? l : four::add(four::load(out.left + k), l));
+        four::store(out.right + k, out.replace ? r : four::add(four::load(out.right + k), r));
     }
-    out.writeAll(b.mix, b.panning);
+    for (; k < n; ++k) {
+        const float volume[kNumOscillators] = {b.oscVolume[0][k], b.oscVolume[1][k], b.oscVolume[2][k]};
+        out.write(k, b.gain[k] * mixOscillators(b.oscOut[0][k], b.oscOut[1][k], b.oscOut[2][k], ring, volume),
+                  b.panning[k]);
+    }
 }
 
 // 16. oscillators over the stretch, each on its own; 2 and 3 restart on the
@@ -819,7 +884,9 @@ void SynthEngine::renderOscillators(int n) {
     for (int j = 0; j < kNumOscillators; ++j) {
         const int32_t* widths = widthUse[j] != WidthUse::kSetting ? b.pulseWidth[j] : nullptr;
         const bool* restarts = j > 0 ? b.wraps[j - 1] : nullptr;
-        osc[j]->render(b.oscOut[j], n, b.pitch[j], widths, restarts, b.wraps[j]);
+        // Only the next oscillator's sync reads the wraps of a stretch.
+        bool* wraps = j + 1 < kNumOscillators && osc[j + 1]->syncs() ? b.wraps[j] : nullptr;
+        osc[j]->render(b.oscOut[j], n, b.pitch[j], widths, restarts, wraps, b.pitchSteady[j]);
     }
 }
 

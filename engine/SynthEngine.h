@@ -104,11 +104,11 @@ struct StretchBuffers {
     float panning[kLength];
     float oscVolume[kNumOscillators][kLength];
     int32_t pitch[kNumOscillators][kLength];
+    bool pitchSteady[kNumOscillators];  // the same pitch index all through the stretch
     int32_t pulseWidth[kNumOscillators][kLength];
     // The stages of a stretch without a filter.
     float oscOut[kNumOscillators][kLength];
     bool wraps[kNumOscillators][kLength];
-    float mix[kLength];
 };
 
 class SynthEngine {
@@ -197,9 +197,6 @@ private:
         FilterUpdate update;
 
         void write(int k, float v, float panning) const;
-        // The same for the whole stretch at once, from buffers that cannot
-        // be the host's.
-        void writeAll(const float* v, const float* panning) const;
     };
 
     // How a stretch hands an oscillator's pulse width on.
@@ -237,6 +234,15 @@ private:
     // Which integer control values of a stretch are read at its last sample
     // alone, as the matrix takes it: the pulse widths of kLastSample.
     bool lastOnly[kNumIntTargets] = {};
+    // The control values a route adds to, which start from their setting in
+    // every stretch; the others keep the setting in their arrays from one
+    // stretch to the next, and are filled again only when it changes. Both
+    // set whenever the slots change.
+    bool floatMoved[kNumFloatTargets] = {};
+    bool intMoved[kNumIntTargets] = {};
+    bool floatStaged[kNumFloatTargets] = {};
+    bool intStaged[kNumIntTargets] = {};
+    ModTargets staged{};  // the settings the arrays of the others hold
 
     EngineHost* host;
     const std::atomic<bool>* changesPending;

@@ -37,6 +37,8 @@ test_packages=(
     jackd2
     # regenerating and checking the editor's art and snapshot
     libfreetype-dev fonts-liberation2
+    # the peer synthesizer the render benchmark compares against
+    dpf-plugins-vst
 )
 # Number formatting is tested under a locale with a decimal comma.
 test_locale="de_DE.UTF-8"

@@ -144,6 +144,9 @@ step_wine_hostcheck() {
 # the filter "8580", in double quotes). Every case plays the demo phrase from
 # a MIDI file, so the Windows MIDI reader is part of the comparison.
 filter_settings="--param|Cutoff=0.3|--param|Q=0.7"
+# The heaviest sound of the peer benchmark, by index and host value: a pulse
+# whose width an LFO moves every sample through the "8580", eight slots.
+pulse_8580_settings="--param|5=0.75|--param|7=0.3|--param|8=0.5|--param|9=1|--param|10=0.02|--param|11=0.5|--param|12=0.2|--param|15=0.2|--param|18=1|--param|22=0|--param|25=1|--param|29=0.4|--param|39=0.005|--param|41=0.02|--param|42=0.5|--param|44=0.01|--param|46=0.03|--param|47=0.3|--param|49=0.1|--param|53=0.05|--param|61=0.5|--param|62=0.647059|--param|63=0.75|--param|64=0.1|--param|65=0.6|--param|66=0.705882|--param|67=0.7|--param|68=0.1|--param|69=0.3|--param|70=0.823529|--param|71=0.6|--param|72=0.05|--param|73=0.4|--param|74=0.882353|--param|75=0.6|--param|76=0.05|--param|77=0.1|--param|78=0.117647|--param|79=0.8|--param|80=0.2|--param|81=0.7|--param|82=0.235294|--param|83=0.55|--param|84=0.1|--param|85=0.8|--param|86=0.176471|--param|87=0.7|--param|88=0.5|--param|89=0.9|--param|90=0.058824|--param|91=0.7|--param|92=0.5"
 render_cases=(
     "demo"
     "demo at 48 kHz in blocks of 100|--rate|48000|--block|100"
@@ -156,6 +159,7 @@ render_cases=(
     "filter x0x|--param|F.Type=x0x|$filter_settings|--param|F.Param.=0.8"
     "filter 8580|--param|F.Type=\"8580\"|$filter_settings"
     "filter Bw24db|--param|F.Type=Bw24db|$filter_settings"
+    "pulse through the 8580 with eight slots|$pulse_8580_settings"
     "waves, LFO and arpeggio|--param|Wave 1=Sine|--param|Wave 2=Noise|--param|Wave 3=Noise|--param|L1 Speed=0.6|--param|M1 Src.=LFO 1|--param|M1 Dest.=Pitch2|--param|M1 Amnt.=\"60\"|--param|A.Mode=MinOct"
 )
 

@@ -1,15 +1,18 @@
 // Render cost of our plug-in next to another monophonic VST 2 synth, both
 // loaded from their binaries the way a host loads them and fed the same MIDI
-// line: 16th notes at 120 BPM running up and down two octaves, each note
-// lasting its 16th. Runs alternate between the two in one process so that
-// both see the same machine state; the report is the median time per sample
-// of each and the ratio ours / peer.
+// line of 16th notes at 120 BPM. Two lines: "scale" runs up and down a C
+// major scale over two octaves, each note lasting its 16th; "chromatic" runs
+// up the 24 semitones from C3 again and again, each note held for 0.1 s of
+// its 16th. Runs alternate between the two in one process so that both see
+// the same machine state; the report is the median time per sample of each
+// and the ratio ours / peer.
 //
 //   ostrel-peer-bench --ours PATH --peer PATH [--runs N] [--seconds S]
+//                     [--line scale|chromatic] [--sound default|heaviest|pulse-8580]
 //                     [--heaviest] [--program-param INDEX=VALUE ...]
 //
-// Parameter settings apply to our plug-in only, on its default program; the
-// peer always plays its own default sound.
+// Sounds and parameter settings apply to our plug-in only, on its default
+// program; the peer always plays its own default sound.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -91,7 +94,13 @@ struct NoteEvent {
 
 // Up a C major scale from C3 to C5 and back down, one 16th per note, every
 // Note Off at the same frame as the next Note On and sent before it.
-std::vector<NoteEvent> makeLine(double seconds) {
+void sortLine(std::vector<NoteEvent>& line) {
+    std::stable_sort(line.begin(), line.end(), [](const NoteEvent& a, const NoteEvent& b) {
+        return a.frame != b.frame ? a.frame < b.frame : a.status < b.status;
+    });
+}
+
+std::vector<NoteEvent> makeScaleLine(double seconds) {
     static const int kScaleSteps[7] = {2, 2, 1, 2, 2, 2, 1};
     std::vector<int> cycle;
     for (int note = 48, step = 0; note <= 72; note += kScaleSteps[step++ % 7]) cycle.push_back(note);
@@ -106,9 +115,26 @@ std::vector<NoteEvent> makeLine(double seconds) {
         line.push_back({on, 0x90, note, 100});
         line.push_back({off, 0x80, note, 0});
     }
-    std::stable_sort(line.begin(), line.end(), [](const NoteEvent& a, const NoteEvent& b) {
-        return a.frame != b.frame ? a.frame < b.frame : a.status < b.status;
-    });
+    sortLine(line);
+    return line;
+}
+
+// Up the semitones 48..71 and again from 48: note i starts at frame
+// floor(i * 5512.5), a 16th at 44.1 kHz, and stops 4410 frames (0.1 s) later,
+// so every note's release sounds for the rest of its 16th.
+std::vector<NoteEvent> makeChromaticLine(double seconds) {
+    constexpr int kLowest = 48;
+    constexpr int kNotes = 24;
+    constexpr int64_t kHeldFrames = 4410;
+    std::vector<NoteEvent> line;
+    const int notes = (int)(seconds / kSixteenthSeconds);
+    for (int i = 0; i < notes; ++i) {
+        const auto on = (int64_t)std::floor(i * kSixteenthSeconds * kSampleRate);
+        const auto note = (unsigned char)(kLowest + i % kNotes);
+        line.push_back({on, 0x90, note, 100});
+        line.push_back({on + kHeldFrames, 0x80, note, 0});
+    }
+    sortLine(line);
     return line;
 }
 
@@ -271,6 +297,22 @@ std::vector<std::pair<int, float>> heaviestSound() {
     return p;
 }
 
+// The heaviest sound on the chromatic line, as host values on the default
+// program: a pulse on oscillator 1 whose width LFO 1 moves every sample, a
+// saw and a triangle, ring 1 and 2, the "8580", glide, the arpeggio, and
+// eight slots: both modulation envelopes on the LFO speeds, the HFO on the
+// pitch, the LFOs on two pulse widths, L1xL2 on the panning.
+std::vector<std::pair<int, float>> pulse8580Sound() {
+    return {
+        {5, 0.75f},  {7, 0.3f},       {8, 0.5f},   {9, 1.0f},   {10, 0.02f},  {11, 0.5f},      {12, 0.2f},  {15, 0.2f},
+        {18, 1.0f},  {22, 0.0f},      {25, 1.0f},  {29, 0.4f},  {39, 0.005f}, {41, 0.02f},     {42, 0.5f},  {44, 0.01f},
+        {46, 0.03f}, {47, 0.3f},      {49, 0.1f},  {53, 0.05f}, {61, 0.5f},   {62, 0.647059f}, {63, 0.75f}, {64, 0.1f},
+        {65, 0.6f},  {66, 0.705882f}, {67, 0.7f},  {68, 0.1f},  {69, 0.3f},   {70, 0.823529f}, {71, 0.6f},  {72, 0.05f},
+        {73, 0.4f},  {74, 0.882353f}, {75, 0.6f},  {76, 0.05f}, {77, 0.1f},   {78, 0.117647f}, {79, 0.8f},  {80, 0.2f},
+        {81, 0.7f},  {82, 0.235294f}, {83, 0.55f}, {84, 0.1f},  {85, 0.8f},   {86, 0.176471f}, {87, 0.7f},  {88, 0.5f},
+        {89, 0.9f},  {90, 0.058824f}, {91, 0.7f},  {92, 0.5f}};
+}
+
 bool parseParameter(const char* text, std::pair<int, float>& parameter) {
     char* end = nullptr;
     const long index = std::strtol(text, &end, 10);
@@ -284,12 +326,14 @@ bool parseParameter(const char* text, std::pair<int, float>& parameter) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: ostrel-peer-bench --ours PATH --peer PATH [--runs N] [--seconds S] [--heaviest]\n"
-                 "                         [--program-param INDEX=VALUE ...]\n"
+                 "usage: ostrel-peer-bench --ours PATH --peer PATH [--runs N] [--seconds S]\n"
+                 "                         [--line scale|chromatic] [--sound default|heaviest|pulse-8580]\n"
+                 "                         [--heaviest] [--program-param INDEX=VALUE ...]\n"
                  "Renders a 16th-note line at 120 BPM through both VST 2 plug-ins, alternating runs,\n"
                  "and prints the median ns per sample of each and the ratio ours/peer.\n"
+                 "The line is the C major scale up and down (default) or the chromatic run up two octaves.\n"
                  "INDEX=VALUE pairs (host values 0..1) set parameters of our plug-in before it renders;\n"
-                 "--heaviest sets its heaviest sound.\n");
+                 "--sound picks one of its sounds, --heaviest is --sound heaviest.\n");
     return 2;
 }
 
@@ -300,7 +344,8 @@ int main(int argc, char** argv) {
     Side peer{"peer", "", {}, {}, processPeer, {}};
     int runs = 7;
     double seconds = 60.0;
-    bool heaviest = false;
+    std::string sound = "default";
+    std::string lineName = "scale";
     std::vector<std::pair<int, float>> extra;
 
     for (int i = 1; i < argc; ++i) {
@@ -315,7 +360,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--seconds" && hasValue) {
             seconds = std::atof(argv[++i]);
         } else if (arg == "--heaviest") {
-            heaviest = true;
+            sound = "heaviest";
+        } else if (arg == "--sound" && hasValue) {
+            sound = argv[++i];
+        } else if (arg == "--line" && hasValue) {
+            lineName = argv[++i];
         } else if (arg == "--program-param" && hasValue) {
             // One or more INDEX=VALUE words, up to the next option.
             int taken = 0;
@@ -335,7 +384,13 @@ int main(int argc, char** argv) {
         }
     }
     if (ours.path.empty() || peer.path.empty() || runs < 1 || seconds <= 0.0) return usage();
-    if (heaviest) ours.parameters = heaviestSound();
+    if (sound == "heaviest")
+        ours.parameters = heaviestSound();
+    else if (sound == "pulse-8580")
+        ours.parameters = pulse8580Sound();
+    else if (sound != "default")
+        return usage();
+    if (lineName != "scale" && lineName != "chromatic") return usage();
     ours.parameters.insert(ours.parameters.end(), extra.begin(), extra.end());
 
     for (Side* side : {&ours, &peer}) {
@@ -345,16 +400,16 @@ int main(int argc, char** argv) {
         std::printf("%s: %s (%s, %s), entry %s, %d outputs, %s\n", side->label,
                     effectText(effect, effGetEffectName).c_str(), effectText(effect, effGetVendorString).c_str(),
                     side->path.c_str(), side->library.entryName, effect->numOutputs,
-                    side == &ours ? (heaviest ? "heaviest sound" : "default program") : "default program");
+                    side == &ours ? (sound + " sound").c_str() : "default sound");
         closeInstance(effect);
     }
-    if (!extra.empty() || heaviest)
+    if (!ours.parameters.empty())
         std::printf("ours: %zu parameter settings before rendering\n", ours.parameters.size());
 
-    const std::vector<NoteEvent> line = makeLine(seconds);
+    const std::vector<NoteEvent> line = lineName == "scale" ? makeScaleLine(seconds) : makeChromaticLine(seconds);
     const auto totalFrames = (int64_t)(seconds * kSampleRate + 0.5);
-    std::printf("line: %zu notes, 16ths at 120 BPM, %.1f s at %.0f Hz in blocks of %d, %d runs each\n", line.size() / 2,
-                seconds, kSampleRate, kBlockSize, runs);
+    std::printf("line: %s, %zu notes, 16ths at 120 BPM, %.1f s at %.0f Hz in blocks of %d, %d runs each\n",
+                lineName.c_str(), line.size() / 2, seconds, kSampleRate, kBlockSize, runs);
 
     // One untimed run each first (page faults, table building, caches), which
     // also shows that both really play the line.

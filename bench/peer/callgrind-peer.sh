@@ -5,7 +5,10 @@
 # plug-in with the largest inclusive cost inside its render call.
 # Builds nothing.
 #
-#   bench/peer/callgrind-peer.sh [OURS.so [PEER.so]] [--heaviest]
+#   bench/peer/callgrind-peer.sh [OURS.so [PEER.so]] [--heaviest] [--sound NAME] [--line NAME]
+#
+# --sound and --line take the names ostrel-peer-bench knows (default: the
+# default sound on the scale line).
 #
 # OSTREL_BUILD_DIR names the build folder (default build/linux). The profiles
 # stay in a temporary folder, printed at the end, for callgrind_annotate.
@@ -18,15 +21,21 @@ bench=$build/bench/peer/ostrel-peer-bench
 ours=""
 peer=""
 sound=()
-for arg in "$@"; do
+usage="usage: $0 [OURS.so [PEER.so]] [--heaviest] [--sound NAME] [--line NAME]"
+while [[ $# -gt 0 ]]; do
+  arg=$1
+  shift
   if [[ $arg == --heaviest ]]; then
-    sound=(--heaviest)
+    sound+=(--heaviest)
+  elif [[ ($arg == --sound || $arg == --line) && $# -gt 0 ]]; then
+    sound+=("$arg" "$1")
+    shift
   elif [[ -z $ours ]]; then
     ours=$arg
   elif [[ -z $peer ]]; then
     peer=$arg
   else
-    echo "usage: $0 [OURS.so [PEER.so]] [--heaviest]" >&2
+    echo "$usage" >&2
     exit 2
   fi
 done

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Our plug-in against Debian's Nekobi (package dpf-plugins-vst): the default
-# sound, then our heaviest sound, each over the same 60 s 16th-note line.
+# Our plug-in against Debian's Nekobi (package dpf-plugins-vst), the peer
+# always on its own default sound: on the scale line our default and our
+# heaviest sound, on the chromatic line our default and the pulse through the
+# "8580" (see PeerBench.cpp), each over 60 s of 16th notes.
 # Builds nothing; run it on a built tree.
 #
 #   bench/peer/run-peer.sh [OURS.so [PEER.so]] [-- extra ostrel-peer-bench options]
@@ -56,8 +58,11 @@ for file in "$ours" "$peer"; do
   fi
 done
 
-echo "== default sound"
-"$bench" --ours "$ours" --peer "$peer" --runs "$runs" "${extra[@]}"
-echo
-echo "== heaviest sound"
-"$bench" --ours "$ours" --peer "$peer" --runs "$runs" --heaviest "${extra[@]}"
+first=1
+for case in "scale default" "scale heaviest" "chromatic default" "chromatic pulse-8580"; do
+  read -r line sound <<<"$case"
+  [[ $first == 1 ]] || echo
+  first=0
+  echo "== $line line, $sound sound"
+  "$bench" --ours "$ours" --peer "$peer" --runs "$runs" --line "$line" --sound "$sound" "${extra[@]}"
+done

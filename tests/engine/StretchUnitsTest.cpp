@@ -1,14 +1,23 @@
-// The glide, the arpeggio and the ramps run a stretch of samples at a time.
+// The glide, the arpeggio, the ramps and the oscillators run a stretch of
+// samples at a time.
 // However the samples are cut into stretches, each must give the values and
 // leave the state that the rule, applied one sample after another, gives.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "dsp/DspContext.h"
 #include "engine/Arpeggio.h"
 #include "engine/Glide.h"
+#include "engine/Lfo.h"
+#include "engine/Oscillator.h"
 #include "engine/Ramp.h"
+#include "engine/Tables.h"
 
 namespace ostrel::enginetest {
 namespace {
@@ -200,6 +209,135 @@ TEST(Arpeggio, OffLeavesCoarseAndThePositionAlone) {
     for (int k = 0; k < kStretchLength; ++k) EXPECT_EQ(out[k], 5);
     EXPECT_EQ(arp.step, step);
     EXPECT_EQ(arp.countdown, countdown);
+}
+
+// ---------------------------------------------------------------- oscillators
+
+// A stretch at one pitch takes shortcuts (the table entry read once, the
+// phase as one number, the noise stepped at the end, four saw samples at a
+// time); the samples, the wraps and the state must be those of tickPhase,
+// sample after sample, at steady and moving pitches, with and without
+// restarts, on every wave.
+TEST_P(StretchCuts, OscillatorsGiveTheSamplesOfSampleBySampleTicks) {
+    struct Case {
+        float rate;
+        int32_t pitch;  // of the first sample; "moving" adds k / 7
+        bool moving;
+        bool restarts;
+        bool widths;  // a pulse width for every sample
+    };
+    const Case cases[] = {
+        {44100.0f, 7200, false, false, false}, {44100.0f, 7200, false, false, true},
+        {44100.0f, 300, false, true, false},   {44100.0f, 7200, true, false, true},
+        {44100.0f, 7200, true, true, false},   {44100.0f, 13500, false, false, false},
+        {8000.0f, 14000, false, false, false},  // more than a whole cycle per sample
+        {8000.0f, 12200, false, true, true},
+    };
+    for (const Case& c : cases) {
+        const std::shared_ptr<const RateTables> tables = acquireRateTables(c.rate);
+        for (int wave = kSaw; wave <= kNoise; ++wave) {
+            Oscillator source(tables.get());
+            Oscillator osc(tables.get());
+            Oscillator rule(tables.get());
+            for (Oscillator* o : {&osc, &rule}) {
+                o->setWaveform(wave);
+                o->setSyncSource(&source);
+                o->setSyncEnabled(c.restarts);
+                o->setPhase({4095, 30000, kNoiseSeed, false});  // at the cycle's last entry
+            }
+            std::vector<int32_t> pitches(kSamples), widths(kSamples);
+            std::vector<char> restarts(kSamples);
+            for (int k = 0; k < kSamples; ++k) {
+                pitches[k] = c.pitch + (c.moving ? k / 7 : 0);
+                widths[k] = (k * 37) % 65536;
+                restarts[k] = c.restarts && k % 101 == 100;
+            }
+            std::vector<float> want(kSamples), got(kSamples);
+            std::vector<char> wantWraps(kSamples), gotWraps(kSamples);
+            Oscillator::Phase p = rule.phase();
+            for (int k = 0; k < kSamples; ++k) {
+                if (c.widths) rule.setPulseWidth(widths[k]);
+                want[k] = rule.tickPhase(p, rule.entryFor(pitches[k]), restarts[k]);
+                wantWraps[k] = p.wrapped;
+            }
+            rule.setPhase(p);
+            rule.setPitchIndex(pitches[kSamples - 1]);
+            inStretches(GetParam(), [&](int at, int n) {
+                StretchFloats out;
+                bool stretchRestarts[kStretchLength];
+                bool wraps[kStretchLength];
+                for (int k = 0; k < n; ++k) stretchRestarts[k] = restarts[at + k];
+                // Asking for the wraps takes another path than not asking.
+                bool* wrapsWanted = at % 2 ? wraps : nullptr;
+                // A caller that knows the pitch holds may say so.
+                const bool steady = !c.moving && at % 3 == 0;
+                osc.render(out, n, &pitches[at], c.widths ? &widths[at] : nullptr, stretchRestarts, wrapsWanted,
+                           steady);
+                for (int k = 0; k < n; ++k) {
+                    got[at + k] = out[k];
+                    gotWraps[at + k] = wrapsWanted ? wraps[k] : wantWraps[at + k];
+                }
+            });
+            const std::string what = "wave " + std::to_string(wave) + " at pitch " + std::to_string(c.pitch) + ", " +
+                                     std::to_string((int)c.rate) + " Hz";
+            for (int k = 0; k < kSamples; ++k)
+                ASSERT_EQ(std::memcmp(&got[k], &want[k], sizeof(float)), 0) << what << ", sample " << k;
+            EXPECT_EQ(gotWraps, wantWraps) << what;
+            EXPECT_EQ(osc.phaseInt, rule.phaseInt) << what;
+            EXPECT_EQ(osc.phaseFrac, rule.phaseFrac) << what;
+            EXPECT_EQ(osc.noiseRegister, rule.noiseRegister) << what;
+            EXPECT_EQ(osc.wrapped, rule.wrapped) << what;
+            EXPECT_EQ(osc.pitch, rule.pitch) << what;
+            EXPECT_EQ(osc.pulseWidth, rule.pulseWidth) << what;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- LFOs
+
+// An LFO whose speed a slot sets takes a stretch's speeds at once; it must
+// give what ticking and setting the rate after each tick gives, on every wave,
+// at speeds from NaN and below the bound to far above one cycle per sample.
+TEST_P(StretchCuts, DrivenLfosGiveTheValuesOfSampleBySampleRates) {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    for (const float rate : {44100.0f, 8000.0f}) {
+        DspContext ctx;
+        ctx.setRate(rate);
+        std::vector<float> speeds(kSamples);
+        for (int k = 0; k < kSamples; ++k) {
+            const float sweep = 0.05f * (float)(k % 900) * (float)(k % 900);  // 0 up to 40 kHz
+            const float odd[] = {kNaN, -3.0f, 0.0f, kInfinity, 1.0e-7f, 0.123456f};
+            speeds[k] = k % 97 < 6 ? odd[k % 97] : sweep;
+        }
+        for (int wave = 0; wave <= 5; ++wave) {  // 5: out of range, as a damaged setting could leave it
+            for (const bool read : {true, false}) {
+                Lfo lfo(&ctx);
+                Lfo rule(&ctx);
+                for (Lfo* l : {&lfo, &rule}) {
+                    l->configure(0.7f, 20000, 0, false);
+                    l->waveform = wave;
+                }
+                std::vector<float> want(kSamples), got(kSamples);
+                for (int k = 0; k < kSamples; ++k) {
+                    want[k] = read ? rule.tick() : 0.0f;
+                    if (!read) rule.advance();
+                    rule.setRate(speeds[k]);
+                }
+                inStretches(GetParam(), [&](int at, int n) {
+                    StretchFloats out;
+                    lfo.renderAtSpeeds(read ? out : nullptr, n, &speeds[at]);
+                    for (int k = 0; k < n; ++k) got[at + k] = read ? out[k] : 0.0f;
+                });
+                const std::string what = "wave " + std::to_string(wave) + " at " + std::to_string((int)rate) + " Hz";
+                EXPECT_EQ(got, want) << what;
+                EXPECT_EQ(lfo.phase, rule.phase) << what;
+                EXPECT_EQ(lfo.increment, rule.increment) << what;
+                EXPECT_EQ(lfo.noiseRegister, rule.noiseRegister) << what;
+                EXPECT_EQ(std::memcmp(&lfo.rate, &rule.rate, sizeof(float)), 0) << what;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, StretchCuts, ::testing::ValuesIn(kCuts));

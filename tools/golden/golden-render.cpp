@@ -184,6 +184,22 @@ void busyMatrix(Run& r) {
     r.route(7, 1, 8, 0.6f, 0.1f);     // velocity -> pitch 1
 }
 
+// The heaviest sound of the peer benchmark's chromatic line, as host values:
+// a pulse whose width LFO 1 moves, ring 1 and 2, the "8580", glide, arpeggio,
+// the modulation envelopes on both LFO speeds, the HFO on the pitch.
+void pulseThrough8580(Run& r) {
+    static const float values[][2] = {
+        {5, 0.75f},  {7, 0.3f},       {8, 0.5f},   {9, 1.0f},   {10, 0.02f},  {11, 0.5f},      {12, 0.2f},  {15, 0.2f},
+        {18, 1.0f},  {22, 0.0f},      {25, 1.0f},  {29, 0.4f},  {39, 0.005f}, {41, 0.02f},     {42, 0.5f},  {44, 0.01f},
+        {46, 0.03f}, {47, 0.3f},      {49, 0.1f},  {53, 0.05f}, {61, 0.5f},   {62, 0.647059f}, {63, 0.75f}, {64, 0.1f},
+        {65, 0.6f},  {66, 0.705882f}, {67, 0.7f},  {68, 0.1f},  {69, 0.3f},   {70, 0.823529f}, {71, 0.6f},  {72, 0.05f},
+        {73, 0.4f},  {74, 0.882353f}, {75, 0.6f},  {76, 0.05f}, {77, 0.1f},   {78, 0.117647f}, {79, 0.8f},  {80, 0.2f},
+        {81, 0.7f},  {82, 0.235294f}, {83, 0.55f}, {84, 0.1f},  {85, 0.8f},   {86, 0.176471f}, {87, 0.7f},  {88, 0.5f},
+        {89, 0.9f},  {90, 0.058824f}, {91, 0.7f},  {92, 0.5f},
+    };
+    for (const auto& v : values) r.set((int)v[0], v[1]);
+}
+
 void notes(Run& r, int b, int frames, int every, bool legato) {
     // Every random draw in a statement of its own: the order in which a call's
     // arguments are evaluated differs between compilers.
@@ -401,6 +417,17 @@ unsigned long long extraScene(int scene, float rate) {
             r.set(5, 0.375f);
             r.route(0, 7, 2, 0.9f, 0.9f);
             break;
+        case 40:  // the pulse through the "8580": widths moved every sample, driven LFO speeds, HFO on pitch
+        case 41:  // the same with other waves on the LFOs and oscillators, sync 2, and LFO 1 reading itself
+            pulseThrough8580(r);
+            if (scene == 41) {
+                r.set(50, 0.5f);
+                r.set(54, 0.75f);
+                r.set(15, 0.6f);
+                r.set(26, 1);
+                r.route(2, 5, 14, 0.8f, 0.02f);
+            }
+            break;
         default:
             break;
     }
@@ -541,5 +568,5 @@ int main(int argc, char** argv) {
     for (float rate : {44100.f, 48000.f})
         for (int sc = 0; sc < 12; sc++) printf("%g %d %016llx\n", rate, sc, hashScene(sc, rate));
     for (float rate : {44100.f, 48000.f, 8000.f})
-        for (int sc = 12; sc < 40; sc++) printf("%g %d %016llx\n", rate, sc, extraScene(sc, rate));
+        for (int sc = 12; sc < 42; sc++) printf("%g %d %016llx\n", rate, sc, extraScene(sc, rate));
 }
