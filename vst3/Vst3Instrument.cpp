@@ -208,7 +208,8 @@ void Vst3Instrument::applyChange(const PlannedChange& change, int32 offset) {
     if (isInstrumentParam(change.id)) {
         const int index = static_cast<int>(change.id);
         instrument.setParameter(index, hostValueOf(index, value));
-        writeShown(index, value);
+        // The value as the instrument took it, a list or a range's step.
+        writeShown(index, normalizedOf(index, instrument.getParameter(index)));
         return;
     }
     if (change.id == kProgramParamId) {
