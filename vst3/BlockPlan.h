@@ -48,13 +48,15 @@ public:
     int changeCount() const { return changeCount_; }
     const PlannedChange& change(int n) const { return changes_[n]; }
 
-    // sink.apply(const PlannedChange&), sink.queue(const PlannedMidi&, int32
-    // offset from the stretch's start), sink.render(int32 start, int32 frames).
+    // sink.apply(const PlannedChange&), sink.blockStarts() once the changes at
+    // the block's start are in, sink.queue(const PlannedMidi&, int32 offset
+    // from the stretch's start), sink.render(int32 start, int32 frames).
     template <class Sink>
     void run(vst3::int32 numSamples, Sink& sink) const {
         int nextChange = 0, nextMidi = 0;
         for (vst3::int32 start = 0; start < numSamples;) {
             while (nextChange < changeCount_ && changes_[nextChange].offset <= start) sink.apply(changes_[nextChange++]);
+            if (start == 0) sink.blockStarts();
             const vst3::int32 end = nextChange < changeCount_ ? changes_[nextChange].offset : numSamples;
             while (nextMidi < midiCount_ && (end == numSamples || midi_[nextMidi].offset < end)) {
                 const PlannedMidi& m = midi_[nextMidi++];

@@ -1,7 +1,7 @@
 # OstrelSynth.vst3, the bundle a VST 3 host loads: the binary sits in the
 # folder of its platform, named as the bundle is (a host looks for exactly
 # that name). Only the factory and the module hooks are exported.
-set(OSTREL_VST3_BUNDLE ${CMAKE_BINARY_DIR}/OstrelSynth.vst3)
+set(OSTREL_VST3_BUNDLE ${CMAKE_BINARY_DIR}/OstrelSynth.vst3 CACHE INTERNAL "The VST 3 bundle the build makes")
 if(WIN32)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(OSTREL_VST3_PLATFORM x86_64-win)

@@ -17,12 +17,6 @@ namespace {
 // Lists and switches are matched by their texts; longer ranges are read as numbers.
 constexpr int kMostMatchedSteps = 32;
 
-SynthProgram currentRecordOf(const Instrument& instrument) {
-    SynthProgram rec;
-    copyFromShared(&rec, &instrument.program(instrument.getProgram()), sizeof rec);
-    return rec;
-}
-
 bool isBlank(const char* text) {
     for (; *text; ++text)
         if (*text != ' ') return false;
@@ -43,11 +37,11 @@ int controllerValueOf(double normalized) {
     return static_cast<int>(std::floor(clampNormalized(normalized) * kControllerSteps + 0.5));
 }
 
-void instrumentValueText(const Instrument& instrument, int index, double normalized, char* text) {
-    SynthProgram rec = currentRecordOf(instrument);
-    const float nyquist = instrument.nyquist();
+void instrumentValueText(const ShownSettings& shown, int index, double normalized, char* text) {
+    SynthProgram rec = shown.record;
+    const float nyquist = shown.nyquist;
     const float h = hostValueOf(index, normalized);
-    int channel = instrument.getMidiChannel();
+    int channel = shown.midiChannel;
     if (index == params::kChannel)
         channel = params::channelFromHost(h);
     else if (!params::hostValueKeepsStored(index, h, rec, nyquist))
@@ -55,15 +49,15 @@ void instrumentValueText(const Instrument& instrument, int index, double normali
     params::formatParameterDisplay(index, rec, channel, text);
 }
 
-bool instrumentValueFromText(const Instrument& instrument, int index, const char* text, double& normalized) {
+bool instrumentValueFromText(const ShownSettings& shown, int index, const char* text, double& normalized) {
     if (!text || !params::isParamIndex(index)) return false;
     const vst3::int32 steps = stepCountOf(index);
-    char shown[kValueTextSize];
+    char candidate[kValueTextSize];
     if (steps > 0 && steps <= kMostMatchedSteps) {
         for (int k = 0; k <= steps; ++k) {
             const double x = static_cast<double>(k) / steps;
-            instrumentValueText(instrument, index, x, shown);
-            if (std::strcmp(shown, text) == 0) {
+            instrumentValueText(shown, index, x, candidate);
+            if (std::strcmp(candidate, text) == 0) {
                 normalized = x;
                 return true;
             }
@@ -73,23 +67,23 @@ bool instrumentValueFromText(const Instrument& instrument, int index, const char
     double number = 0.0;
     const bool integerShown = d.display == params::DisplayKind::Integer || d.display == params::DisplayKind::TruncatedInteger;
     if (!(integerShown && isBlank(text)) && !readNumber(text, number)) return false;
-    normalized = normalizedOfPlain(instrument, index, number);
+    normalized = normalizedOfPlain(shown, index, number);
     return true;
 }
 
-double plainValueOf(const Instrument& instrument, int index, double normalized) {
+double plainValueOf(const ShownSettings& shown, int index, double normalized) {
     const float h = hostValueOf(index, normalized);
     if (index == params::kChannel) return params::channelToPort(params::channelFromHost(h));
-    SynthProgram rec = currentRecordOf(instrument);
-    const float nyquist = instrument.nyquist();
+    SynthProgram rec = shown.record;
+    const float nyquist = shown.nyquist;
     params::storeParameter(index, h, rec, nyquist);
     return params::readPortValue(index, rec, nyquist);
 }
 
-double normalizedOfPlain(const Instrument& instrument, int index, double plain) {
+double normalizedOfPlain(const ShownSettings& shown, int index, double plain) {
     const auto value = static_cast<float>(plain);
     const float h = index == params::kChannel ? params::channelToHost(params::channelFromPort(value))
-                                              : params::hostValueFromPort(index, value, instrument.nyquist());
+                                              : params::hostValueFromPort(index, value, shown.nyquist);
     return normalizedOf(index, h);
 }
 

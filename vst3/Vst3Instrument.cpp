@@ -7,6 +7,7 @@
 
 #include "params/ControllerMap.h"
 #include "params/ParamCatalogue.h"
+#include "params/ParamMapping.h"
 #include "vst3/NormalizedValue.h"
 #include "vst3/StateStream.h"
 #include "vst3/ValueText.h"
@@ -119,8 +120,9 @@ tresult PLUGIN_API Vst3Instrument::activateBus(MediaType type, BusDirection dir,
 }
 
 tresult PLUGIN_API Vst3Instrument::setActive(TBool state) {
-    // As a VST 2 host's resume: the engine brought up to date and restarted silent.
-    if (state && !active) instrument.resume();
+    // The engine restarts at the first block, after the changes at its start:
+    // as a VST 2 host sets values and then resumes.
+    if (state && !active) resumePending = true;
     active = state != 0;
     return kResultOk;
 }
@@ -162,7 +164,9 @@ tresult PLUGIN_API Vst3Instrument::setupProcessing(ProcessSetup& setup) {
     if (!(setup.sampleRate > 0.0) || !std::isfinite(setup.sampleRate)) return kInvalidArgument;
     if (setup.symbolicSampleSize != kSample32) return kResultFalse;
     instrument.setSampleRate(static_cast<float>(setup.sampleRate));
-    refreshShownValues();
+    // The cutoff is kept in Hz: its normalised value follows the rate. Every
+    // other shown value stays, a host's value not yet sent on included.
+    writeShown(params::kCutoff, normalizedOf(params::kCutoff, instrument.getParameter(params::kCutoff)));
     return kResultOk;
 }
 
@@ -173,6 +177,11 @@ struct Vst3Instrument::BlockSink {
     int32 start = 0;
 
     void apply(const PlannedChange& change) { plugin.applyChange(change, change.offset); }
+    void blockStarts() {
+        if (!plugin.resumePending) return;
+        plugin.resumePending = false;
+        plugin.instrument.resume();
+    }
     void queue(const PlannedMidi& m, int32 offset) {
         plugin.instrument.midiEvent(m.status, m.data1, m.data2, offset);
     }
@@ -255,6 +264,22 @@ void Vst3Instrument::controllerMoved(int index, float value) {
 
 void Vst3Instrument::programSwitched() {}
 
+int Vst3Instrument::shownChannel() const {
+    return params::channelFromHost(hostValueOf(params::kChannel, readShown(params::kChannel)));
+}
+
+ShownSettings Vst3Instrument::shownSettings() const {
+    ShownSettings shown{{}, shownChannel(), instrument.nyquist()};
+    copyFromShared(&shown.record, &instrument.program(instrument.getProgram()), sizeof shown.record);
+    // Values the host has set and not yet sent to the processor count too.
+    for (int index = params::kChannel + 1; index < kNumInstrumentParams; ++index) {
+        const float h = hostValueOf(index, readShown(index));
+        if (!params::hostValueKeepsStored(index, h, shown.record, shown.nyquist))
+            params::storeParameter(index, h, shown.record, shown.nyquist);
+    }
+    return shown;
+}
+
 void Vst3Instrument::refreshShownValues() {
     for (int index = 0; index < kNumInstrumentParams; ++index)
         writeShown(index, normalizedOf(index, instrument.getParameter(index)));
@@ -307,7 +332,7 @@ tresult PLUGIN_API Vst3Instrument::getParamStringByValue(ParamID id, ParamValue 
     if (!string) return kInvalidArgument;
     char text[kNumPrograms] = {};
     if (isInstrumentParam(id)) {
-        instrumentValueText(instrument, static_cast<int>(id), valueNormalized, text);
+        instrumentValueText(shownSettings(), static_cast<int>(id), valueNormalized, text);
     } else if (id == kProgramParamId) {
         instrument.getProgramNameIndexed(programOf(valueNormalized), text);
     } else if (controllerSlotOf(id) >= 0) {
@@ -324,8 +349,8 @@ tresult PLUGIN_API Vst3Instrument::getParamValueByString(ParamID id, TChar* stri
     char text[kNumPrograms];
     narrowAscii(text, sizeof text, string);
     if (isInstrumentParam(id))
-        return instrumentValueFromText(instrument, static_cast<int>(id), text, valueNormalized) ? kResultTrue
-                                                                                                 : kResultFalse;
+        return instrumentValueFromText(shownSettings(), static_cast<int>(id), text, valueNormalized) ? kResultTrue
+                                                                                                     : kResultFalse;
     if (id == kProgramParamId) {
         char name[kNumPrograms];
         for (int program = 0; program < kNumPrograms; ++program) {
@@ -345,13 +370,13 @@ tresult PLUGIN_API Vst3Instrument::getParamValueByString(ParamID id, TChar* stri
 }
 
 ParamValue PLUGIN_API Vst3Instrument::normalizedParamToPlain(ParamID id, ParamValue valueNormalized) {
-    if (isInstrumentParam(id)) return plainValueOf(instrument, static_cast<int>(id), valueNormalized);
+    if (isInstrumentParam(id)) return plainValueOf(shownSettings(), static_cast<int>(id), valueNormalized);
     if (id == kProgramParamId) return programOf(valueNormalized);
     return controllerValueOf(valueNormalized);
 }
 
 ParamValue PLUGIN_API Vst3Instrument::plainParamToNormalized(ParamID id, ParamValue plainValue) {
-    if (isInstrumentParam(id)) return normalizedOfPlain(instrument, static_cast<int>(id), plainValue);
+    if (isInstrumentParam(id)) return normalizedOfPlain(shownSettings(), static_cast<int>(id), plainValue);
     const double steps = id == kProgramParamId ? kNumPrograms - 1 : kControllerSteps;
     return clampNormalized(std::floor(plainValue + 0.5) / steps);
 }
@@ -389,7 +414,7 @@ void Vst3Instrument::editParameter(int index, float hostValue) {
 tresult PLUGIN_API Vst3Instrument::getMidiControllerAssignment(int32 busIndex, int16 channel,
                                                                CtrlNumber midiControllerNumber, ParamID& id) {
     // The instrument hears one channel; a VST 2 host's other channels are dropped too.
-    if (!isMainBus(busIndex) || channel != instrument.getMidiChannel()) return kResultFalse;
+    if (!isMainBus(busIndex) || channel != shownChannel()) return kResultFalse;
     for (int slot = 0; slot < kNumControllerParams; ++slot) {
         if (kControllerParams[static_cast<size_t>(slot)].controller == midiControllerNumber) {
             id = controllerParamId(slot);

@@ -22,6 +22,7 @@
 #include "vst3/BlockPlan.h"
 #include "vst3/ParamIds.h"
 #include "vst3/PluginSides.h"
+#include "vst3/ValueText.h"
 #include "vst3/abi/AudioProcessor.h"
 #include "vst3/abi/MidiMapping.h"
 #include "vst3/abi/Units.h"
@@ -157,6 +158,8 @@ private:
     // Any thread: the shown values of the instrument's parameters and program
     // read again from the instrument.
     void refreshShownValues();
+    int shownChannel() const;
+    ShownSettings shownSettings() const;
     double readShown(int infoIndex) const { return shown[infoIndex].load(std::memory_order_relaxed); }
     void writeShown(int infoIndex, double value) { shown[infoIndex].store(value, std::memory_order_relaxed); }
 
@@ -168,6 +171,8 @@ private:
     double lastControllerValue[kNumControllerParams] = {};
     vst3::IComponentHandler* handler = nullptr;
     bool active = false;
+    // Set on activation, taken by the first block that renders.
+    bool resumePending = false;
     BlockPlan plan;
     // Processing thread, during process: where controller moves are reported.
     vst3::IParameterChanges* outputChanges = nullptr;
