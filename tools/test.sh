@@ -302,6 +302,12 @@ step_real_host() {
     check "ardour scans, plays, exports and reopens a saved state" bash tests/realhost/run-ardour.sh "$repo/build/linux/OstrelSynth.so"
 }
 
+step_real_host_vst3() {
+    echo "== a real third-party host, the VST 3 build"
+    check "ardour scans the bundle, plays, automates, exports like VST 2 and reopens the state" \
+        bash tests/realhost/run-ardour-vst3.sh "$repo/build/linux/OstrelSynth.vst3" "$repo/build/linux/OstrelSynth.so"
+}
+
 step_wine_validation() {
     echo "== validation suite under Wine"
     check "validation suite, both DLLs" bash tests/validation/run-wine.sh build/win32 build/win64
@@ -366,6 +372,7 @@ main() {
     step_wine_editor
     step_wine_factory
     step_real_host
+    step_real_host_vst3
     step_sanitizers_address
     step_sanitizers_thread
     step_fuzz
