@@ -103,6 +103,9 @@ step_binaries() {
     echo "== exports and imports"
     local binary
     for binary in build/linux/OstrelSynth.so build/win32/OstrelSynth.dll build/win64/OstrelSynth64.dll \
+        build/linux/OstrelSynth.vst3/Contents/x86_64-linux/OstrelSynth.so \
+        build/win32/OstrelSynth.vst3/Contents/x86-win/OstrelSynth.vst3 \
+        build/win64/OstrelSynth.vst3/Contents/x86_64-win/OstrelSynth.vst3 \
         build/win32/ostrel-render.exe build/win64/ostrel-render.exe \
         build/win32/ostrel-hostcheck.exe build/win64/ostrel-hostcheck.exe; do
         check "binary $binary" bash tests/host/check-binary.sh "$binary"

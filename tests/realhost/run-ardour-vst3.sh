@@ -9,7 +9,8 @@
 #   tests/realhost/run-ardour-vst3.sh OstrelSynth.vst3 OstrelSynth.so
 #
 # Installs nothing; everything the host writes stays in a temporary folder
-# (kept with OSTREL_KEEP_TMP=1). Exit 77 (skipped) without Ardour 7.
+# (kept with OSTREL_KEEP_TMP=1). Without Ardour 7 it exits 77, or 0 with
+# OSTREL_ALLOW_NO_ARDOUR=1.
 set -u
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -25,6 +26,7 @@ program_label="OstrelSynth #6"
 
 if [ ! -x "$vst3_scanner" ] || [ ! -x "$vst2_scanner" ] || ! command -v "$ardour_lua" >/dev/null 2>&1; then
     echo "run-ardour-vst3: SKIPPED: Ardour 7 is not installed ($vst3_scanner, $ardour_lua)"
+    [ "${OSTREL_ALLOW_NO_ARDOUR:-}" = "1" ] && exit 0
     exit 77
 fi
 
