@@ -323,6 +323,12 @@ step_wine_vst3() {
     check "ostrel-render hosts the probe bundles, both widths" bash tests/vst3host/run-wine.sh "$repo"
 }
 
+step_wine_vst3_bundles() {
+    echo "== VST 3 bundles under Wine"
+    check "both Windows bundles render as the Linux VST 2 build, take its state and pass validation" \
+        bash tests/vst3plugin/run-wine.sh "$repo"
+}
+
 step_wine_editor() {
     echo "== editor under Wine"
     check "editor window of both DLLs" bash tests/editor/run-wine-editor.sh build/linux build/win32 build/win64
@@ -372,6 +378,7 @@ main() {
     step_wine_bad_inputs
     step_wine_validation
     step_wine_vst3
+    step_wine_vst3_bundles
     step_wine_editor
     step_wine_factory
     step_real_host
