@@ -7,6 +7,7 @@
 #include "gui/CAnimKnob.h"
 #include "gui/CBitmap.h"
 #include "gui/CFrame.h"
+#include "gui/CKnobGesture.h"
 #include "gui/COnOffButton.h"
 #include "params/ParamIndex.h"
 #include "params/SynthProgram.h"
@@ -26,13 +27,9 @@ void releaseBitmap(CBitmap*& bitmap) {
 
 }  // namespace
 
-COstrelEditor::COstrelEditor(AudioEffect* effect, std::unique_ptr<ostrel::EditorLink> link)
-    : AEffGUIEditor(effect), link(std::move(link)) {
+COstrelEditor::COstrelEditor(std::unique_ptr<ostrel::EditorLink> link) : link(std::move(link)) {
     backgroundBitmap = new CBitmap(kResourcePanel);
-    editorRect.top = 0;
-    editorRect.left = 0;
-    editorRect.bottom = (VstInt16)backgroundBitmap->getHeight();
-    editorRect.right = (VstInt16)backgroundBitmap->getWidth();
+    setSize(EditorSize{backgroundBitmap->getWidth(), backgroundBitmap->getHeight()});
 }
 
 COstrelEditor::~COstrelEditor() {
@@ -40,20 +37,15 @@ COstrelEditor::~COstrelEditor() {
     releaseBitmap(backgroundBitmap);
 }
 
-bool COstrelEditor::getRect(ERect** rect) {
-    *rect = &editorRect;
-    return true;
-}
-
-bool COstrelEditor::open(void* ptr) {
-    AEffGUIEditor::open(ptr);
-    frame = new CFrame(CRect(0, 0, backgroundBitmap->getWidth(), backgroundBitmap->getHeight()), ptr, this);
-    if (ptr && !frame->hasWindow()) {
+bool COstrelEditor::open(void* parent) {
+    EditorWindow::open(parent);
+    frame = new CFrame(CRect(0, 0, backgroundBitmap->getWidth(), backgroundBitmap->getHeight()), parent, this);
+    if (parent && !frame->hasWindow()) {
         close();
         return false;
     }
     frame->setBackground(backgroundBitmap);
-    setKnobMode(kLinearMode);
+    setKnobMode(kKnobLinear);
     if (!knobBitmap) knobBitmap = new CBitmap(kResourceKnob);
     if (!buttonBitmap) buttonBitmap = new CBitmap(kResourceButton);
     createControls();
@@ -116,7 +108,7 @@ void COstrelEditor::createProgramStrip() {
 
 void COstrelEditor::close() {
     if (!frame) return;
-    AEffGUIEditor::close();
+    EditorWindow::close();
     delete frame;
     frame = nullptr;
     for (int i = 0; i < kNumParams; ++i) {
@@ -132,7 +124,7 @@ void COstrelEditor::close() {
     releaseBitmap(buttonBitmap);
 }
 
-void COstrelEditor::setParameter(VstInt32 index, float value) {
+void COstrelEditor::setParameter(int index, float value) {
     if (!isOpen() || !inRange(index)) return;
     if (isSwitchParameter(index)) {
         mailbox.post(index, value >= 0.5f ? 1.0f : 0.0f, nullptr);
@@ -238,6 +230,6 @@ void COstrelEditor::closeProgramList() {
     if (frame) frame->setModalView(nullptr);
 }
 
-void COstrelEditor::beginEdit(VstInt32 index) { link->beginEdit(index); }
+void COstrelEditor::beginEdit(int index) { link->beginEdit(index); }
 
-void COstrelEditor::endEdit(VstInt32 index) { link->endEdit(index); }
+void COstrelEditor::endEdit(int index) { link->endEdit(index); }

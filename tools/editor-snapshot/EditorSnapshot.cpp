@@ -16,7 +16,7 @@
 #include "gui/CFrame.h"
 #include "tools/editor-snapshot/PngWriter.h"
 #include "vst2/COstrelSynth.h"
-#include "vst2/EffectEditorLink.h"
+#include "vst2/EffectEditor.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     }
     if (argc < 2) return usage();
     auto* synth = new COstrelSynth(&host);
-    auto* editor = dynamic_cast<COstrelEditor*>(synth->getEditor());
+    auto* editor = ostrel::vst2::panelOf(synth);
     if (!editor) editor = ostrel::vst2::attachEditor(synth);
     bool ok = editor->open(nullptr);
     if (ok) {
