@@ -5,9 +5,12 @@
 #include <cstring>
 #include <new>
 
+#include "editor/COstrelEditor.h"
 #include "params/ControllerMap.h"
 #include "params/ParamCatalogue.h"
 #include "params/ParamMapping.h"
+#include "vst3/EditorLinkVst3.h"
+#include "vst3/EditorView.h"
 #include "vst3/NormalizedValue.h"
 #include "vst3/StateStream.h"
 #include "vst3/ValueText.h"
@@ -46,7 +49,8 @@ bool isMainBus(int32 index) { return index == 0; }
 
 Vst3Instrument* Vst3Instrument::create() { return new (std::nothrow) Vst3Instrument(); }
 
-Vst3Instrument::Vst3Instrument() : instrument(this) {
+Vst3Instrument::Vst3Instrument()
+    : instrument(this), editor(std::make_unique<COstrelEditor>(std::make_unique<EditorLinkVst3>(*this))) {
     for (int slot = 0; slot < kNumControllerParams; ++slot) {
         const bool wheel = kControllerParams[static_cast<size_t>(slot)].controller == params::kModulationWheel;
         lastControllerValue[slot] = wheel ? kModulationWheelRest : 0.0;
@@ -58,6 +62,7 @@ Vst3Instrument::Vst3Instrument() : instrument(this) {
 }
 
 Vst3Instrument::~Vst3Instrument() {
+    editor.reset();
     if (handler) handler->release();
 }
 
@@ -80,13 +85,23 @@ tresult PLUGIN_API Vst3Instrument::queryInterface(const TUID iid, void** obj) {
     return refuseInterface(obj);
 }
 
-tresult Vst3Instrument::initializeComponent(FUnknown*) { return kResultOk; }
-tresult Vst3Instrument::terminateComponent() { return kResultOk; }
-tresult Vst3Instrument::initializeController(FUnknown*) { return kResultOk; }
+// Both halves are this object: a host initialises and terminates it once as
+// each, and either call may come twice.
+tresult Vst3Instrument::initializeComponent(FUnknown* context) {
+    if (context) hostContext = IPtr<FUnknown>::share(context);
+    return kResultOk;
+}
+
+tresult Vst3Instrument::terminateComponent() {
+    hostContext.reset();
+    return kResultOk;
+}
+
+tresult Vst3Instrument::initializeController(FUnknown* context) { return initializeComponent(context); }
 
 tresult Vst3Instrument::terminateController() {
     setComponentHandler(nullptr);
-    return kResultOk;
+    return terminateComponent();
 }
 
 // ---------------------------------------------------------------- component
@@ -254,7 +269,10 @@ void Vst3Instrument::reportProgramValues(int32 offset) {
 
 // ---------------------------------------------------------------- the instrument's events
 
-void Vst3Instrument::parameterChanged(int, float) {}
+// Any thread: an open editor follows at its next idle.
+void Vst3Instrument::parameterChanged(int index, float value) {
+    if (editor->isOpen()) editor->setParameter(index, value);
+}
 
 void Vst3Instrument::controllerMoved(int index, float value) {
     const double normalized = normalizedOf(index, value);
@@ -262,7 +280,9 @@ void Vst3Instrument::controllerMoved(int index, float value) {
     reportChange(static_cast<ParamID>(index), normalized, outputOffset);
 }
 
-void Vst3Instrument::programSwitched() {}
+void Vst3Instrument::programSwitched() {
+    if (editor->isOpen()) editor->programChanged();
+}
 
 int Vst3Instrument::shownChannel() const {
     return params::channelFromHost(hostValueOf(params::kChannel, readShown(params::kChannel)));
@@ -391,6 +411,12 @@ tresult PLUGIN_API Vst3Instrument::setParamNormalized(ParamID id, ParamValue val
     const int infoIndex = infoIndexOf(id);
     if (infoIndex < 0) return kInvalidArgument;
     writeShown(infoIndex, clampNormalized(value));
+    if (editor->isOpen()) {
+        if (isInstrumentParam(id))
+            editor->setParameter(infoIndex, hostValueOf(infoIndex, readShown(infoIndex)));
+        else if (id == kProgramParamId)
+            editor->programChanged();
+    }
     return kResultOk;
 }
 
@@ -402,12 +428,73 @@ tresult PLUGIN_API Vst3Instrument::setComponentHandler(IComponentHandler* newHan
     return kResultOk;
 }
 
-IPlugView* PLUGIN_API Vst3Instrument::createView(FIDString) { return nullptr; }
+IPlugView* PLUGIN_API Vst3Instrument::createView(FIDString name) {
+    if (!name || std::strcmp(name, kEditorViewType) != 0) return nullptr;
+    return EditorView::create(*this, *editor);
+}
+
+// ---------------------------------------------------------------- the editor's link
+
+float Vst3Instrument::shownHostValue(int index) const {
+    return params::isParamIndex(index) ? hostValueOf(index, readShown(index)) : 0.0f;
+}
+
+void Vst3Instrument::shownText(int index, char* text) const {
+    if (params::isParamIndex(index)) instrumentValueText(shownSettings(), index, readShown(index), text);
+}
+
+int Vst3Instrument::shownProgram() const { return programOf(readShown(kProgramInfoIndex)); }
+
+void Vst3Instrument::beginHostEdit(int index) {
+    if (handler && params::isParamIndex(index)) handler->beginEdit(static_cast<ParamID>(index));
+}
 
 void Vst3Instrument::editParameter(int index, float hostValue) {
     if (!params::isParamIndex(index)) return;
-    writeShown(index, normalizedOf(index, hostValue));
+    const double normalized = normalizedOf(index, hostValue);
+    writeShown(index, normalized);
+    if (handler) handler->performEdit(static_cast<ParamID>(index), normalized);
 }
+
+void Vst3Instrument::endHostEdit(int index) {
+    if (handler && params::isParamIndex(index)) handler->endEdit(static_cast<ParamID>(index));
+}
+
+void Vst3Instrument::chooseProgram(int program) {
+    if (program < 0 || program >= kNumPrograms) return;
+    const double value = normalizedProgram(program);
+    writeShown(kProgramInfoIndex, value);
+    // The controller shows the program's values at once; the processor takes
+    // the program when the host sends it on.
+    SynthProgram record;
+    copyFromShared(&record, &instrument.program(program), sizeof record);
+    for (int index = params::kChannel + 1; index < kNumInstrumentParams; ++index)
+        writeShown(index, normalizedOf(index, params::readParameter(index, record, instrument.nyquist())));
+    if (handler) {
+        handler->beginEdit(kProgramParamId);
+        handler->performEdit(kProgramParamId, value);
+        handler->endEdit(kProgramParamId);
+    } else {
+        instrument.setProgram(program);
+    }
+    valuesChangedByUs();
+}
+
+void Vst3Instrument::loadBank(const uint8_t* records, int32_t size) {
+    if (instrument.restoreState(records, size, false) == 0) return;
+    refreshShownValues();
+    valuesChangedByUs();
+    if (auto units = queryAs<IUnitHandler>(handler)) units->notifyProgramListChange(kProgramListId, -1);
+}
+
+// From our own user-interface calls only, never from inside a host's call
+// (a host may hold a lock there that its restart waits for).
+void Vst3Instrument::valuesChangedByUs() {
+    if (handler) handler->restartComponent(kParamValuesChanged);
+    editor->programChanged();
+}
+
+IPtr<Linux::IRunLoop> Vst3Instrument::hostRunLoop() const { return queryAs<Linux::IRunLoop>(hostContext.get()); }
 
 // ---------------------------------------------------------------- MIDI mapping
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "instrument/BankChunk.h"
 #include "instrument/Instrument.h"
@@ -24,8 +25,11 @@
 #include "vst3/PluginSides.h"
 #include "vst3/ValueText.h"
 #include "vst3/abi/AudioProcessor.h"
+#include "vst3/abi/LinuxRunLoop.h"
 #include "vst3/abi/MidiMapping.h"
 #include "vst3/abi/Units.h"
+
+class COstrelEditor;
 
 namespace ostrel::vst3adapter {
 
@@ -124,12 +128,23 @@ public:
         return vst3::kNotImplemented;
     }
 
-    // For the editor's link (user-interface thread).
+    // For the editor's link and view (user-interface thread).
     Instrument& instrumentCore() { return instrument; }
-    vst3::IComponentHandler* componentHandler() const { return handler; }
-    // A value the editor's user chose: the controller shows it, the host
-    // sends it on to the processor.
+    // The controller's values as the instrument's host values and texts.
+    float shownHostValue(int index) const;
+    void shownText(int index, char* text) const;
+    int shownProgram() const;
+    // A user's gesture: the controller shows the value, the host records it
+    // and sends it on to the processor.
+    void beginHostEdit(int index);
     void editParameter(int index, float hostValue);
+    void endHostEdit(int index);
+    // A program chosen, or a bank loaded, in the editor; the host reads every
+    // value again.
+    void chooseProgram(int program);
+    void loadBank(const uint8_t* records, int32_t size);
+    // The run loop of the host's context, if it lends one that way.
+    vst3::IPtr<vst3::Linux::IRunLoop> hostRunLoop() const;
 
 private:
     Vst3Instrument();
@@ -146,6 +161,7 @@ private:
 
     // InstrumentHost
     void parameterChanged(int index, float value) override;
+    void valuesChangedByUs();
     void controllerMoved(int index, float value) override;
     void programSwitched() override;
 
@@ -170,6 +186,10 @@ private:
     // Processing thread: what each controller parameter last played.
     double lastControllerValue[kNumControllerParams] = {};
     vst3::IComponentHandler* handler = nullptr;
+    vst3::IPtr<vst3::FUnknown> hostContext;
+    // Made with the object, opened and closed by its views: values are posted
+    // to it from any thread, so it lives as long as the object.
+    std::unique_ptr<COstrelEditor> editor;
     bool active = false;
     // Set on activation, taken by the first block that renders.
     bool resumePending = false;

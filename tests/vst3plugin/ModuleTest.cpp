@@ -109,7 +109,7 @@ TEST_F(Vst3Module, OneObjectAnswersEachDeclaredInterfaceAndRefusesOthers) {
     EXPECT_EQ(component->release(), 1u);
 }
 
-// A thousand lives as a host leads them; LeakSanitizer (the sanitizer test
+// A thousand lives as a host leads them, each with a view; LeakSanitizer (the sanitizer test
 // run) finds anything one of them leaves behind.
 TEST_F(Vst3Module, AThousandLivesOfFactoryComponentAndController) {
     vst3host::HostApplication host("tests");
@@ -126,7 +126,10 @@ TEST_F(Vst3Module, AThousandLivesOfFactoryComponentAndController) {
         EXPECT_EQ(controller->initialize(&host), kResultOk);
         vst3host::ComponentHandler handler;
         EXPECT_EQ(controller->setComponentHandler(&handler), kResultOk);
-        EXPECT_EQ(controller->createView("editor"), nullptr);
+        IPlugView* view = controller->createView("editor");
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(controller->createView("other"), nullptr);
+        EXPECT_EQ(view->release(), 0u);
         controller->terminate();
         component->terminate();
         EXPECT_EQ(controller->release(), 1u);
