@@ -55,7 +55,8 @@ public:
     void run(vst3::int32 numSamples, Sink& sink) const {
         int nextChange = 0, nextMidi = 0;
         for (vst3::int32 start = 0; start < numSamples;) {
-            while (nextChange < changeCount_ && changes_[nextChange].offset <= start) sink.apply(changes_[nextChange++]);
+            while (nextChange < changeCount_ && changes_[nextChange].offset <= start)
+                sink.apply(changes_[nextChange++]);
             if (start == 0) sink.blockStarts();
             const vst3::int32 end = nextChange < changeCount_ ? changes_[nextChange].offset : numSamples;
             while (nextMidi < midiCount_ && (end == numSamples || midi_[nextMidi].offset < end)) {

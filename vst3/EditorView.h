@@ -18,9 +18,7 @@ namespace ostrel::vst3adapter {
 
 class Vst3Instrument;
 
-class EditorView final : public vst3::IPlugView,
-                         public vst3::Linux::IEventHandler,
-                         public vst3::Linux::ITimerHandler {
+class EditorView final : public vst3::IPlugView, public vst3::Linux::IEventHandler, public vst3::Linux::ITimerHandler {
 public:
     // A new view with one reference, or null when out of memory.
     static EditorView* create(Vst3Instrument& plugin, COstrelEditor& editor);

@@ -65,7 +65,8 @@ bool instrumentValueFromText(const ShownSettings& shown, int index, const char* 
     }
     const params::ParamDescriptor& d = params::kParamDescriptors[static_cast<size_t>(index)];
     double number = 0.0;
-    const bool integerShown = d.display == params::DisplayKind::Integer || d.display == params::DisplayKind::TruncatedInteger;
+    const bool integerShown =
+        d.display == params::DisplayKind::Integer || d.display == params::DisplayKind::TruncatedInteger;
     if (!(integerShown && isBlank(text)) && !readNumber(text, number)) return false;
     normalized = normalizedOfPlain(shown, index, number);
     return true;

@@ -157,8 +157,8 @@ tresult Vst3Instrument::setComponentStateBytes(IBStream* state) {
 
 // ---------------------------------------------------------------- processor
 
-tresult PLUGIN_API Vst3Instrument::setBusArrangements(SpeakerArrangement*, int32 numIns,
-                                                      SpeakerArrangement* outputs, int32 numOuts) {
+tresult PLUGIN_API Vst3Instrument::setBusArrangements(SpeakerArrangement*, int32 numIns, SpeakerArrangement* outputs,
+                                                      int32 numOuts) {
     if (numIns != 0 || numOuts != 1 || !outputs) return kResultFalse;
     return outputs[0] == SpeakerArr::kStereo ? kResultTrue : kResultFalse;
 }
@@ -197,9 +197,7 @@ struct Vst3Instrument::BlockSink {
         plugin.resumePending = false;
         plugin.instrument.resume();
     }
-    void queue(const PlannedMidi& m, int32 offset) {
-        plugin.instrument.midiEvent(m.status, m.data1, m.data2, offset);
-    }
+    void queue(const PlannedMidi& m, int32 offset) { plugin.instrument.midiEvent(m.status, m.data1, m.data2, offset); }
     void render(int32 from, int32 frames) {
         plugin.outputOffset = from;
         plugin.instrument.render(left + from, right + from, frames, true);

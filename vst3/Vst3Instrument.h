@@ -109,8 +109,7 @@ public:
     vst3::tresult PLUGIN_API getProgramListInfo(vst3::int32 listIndex, vst3::ProgramListInfo& info) override;
     vst3::tresult PLUGIN_API getProgramName(vst3::ProgramListID listId, vst3::int32 programIndex,
                                             vst3::String128 name) override;
-    vst3::tresult PLUGIN_API getProgramInfo(vst3::ProgramListID, vst3::int32, vst3::CString,
-                                            vst3::String128) override {
+    vst3::tresult PLUGIN_API getProgramInfo(vst3::ProgramListID, vst3::int32, vst3::CString, vst3::String128) override {
         return vst3::kResultFalse;
     }
     vst3::tresult PLUGIN_API hasProgramPitchNames(vst3::ProgramListID, vst3::int32) override {

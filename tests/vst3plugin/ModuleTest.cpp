@@ -71,10 +71,14 @@ TEST_F(Vst3Module, OneObjectAnswersEachDeclaredInterfaceAndRefusesOthers) {
     void* identity = nullptr;
     ASSERT_EQ(component->queryInterface(FUnknown::iid.data(), &identity), kResultOk);
     const Answered answered[] = {
-        {"FUnknown", &FUnknown::iid},           {"IPluginBase", &IPluginBase::iid},
-        {"IComponent", &IComponent::iid},       {"IAudioProcessor", &IAudioProcessor::iid},
-        {"IEditController", &IEditController::iid}, {"IEditController2", &IEditController2::iid},
-        {"IMidiMapping", &IMidiMapping::iid},   {"IUnitInfo", &IUnitInfo::iid},
+        {"FUnknown", &FUnknown::iid},
+        {"IPluginBase", &IPluginBase::iid},
+        {"IComponent", &IComponent::iid},
+        {"IAudioProcessor", &IAudioProcessor::iid},
+        {"IEditController", &IEditController::iid},
+        {"IEditController2", &IEditController2::iid},
+        {"IMidiMapping", &IMidiMapping::iid},
+        {"IUnitInfo", &IUnitInfo::iid},
     };
     for (const Answered& a : answered) {
         void* obj = nullptr;
@@ -90,9 +94,12 @@ TEST_F(Vst3Module, OneObjectAnswersEachDeclaredInterfaceAndRefusesOthers) {
     }
     // A single object is no connection point: it would be connected to itself.
     const Answered refused[] = {
-        {"IConnectionPoint", &IConnectionPoint::iid}, {"IPluginFactory", &IPluginFactory::iid},
-        {"IUnitHandler", &IUnitHandler::iid},         {"IComponentHandler", &IComponentHandler::iid},
-        {"IBStream", &IBStream::iid},                 {"IPlugViewContentScaleSupport", &IPlugViewContentScaleSupport::iid},
+        {"IConnectionPoint", &IConnectionPoint::iid},
+        {"IPluginFactory", &IPluginFactory::iid},
+        {"IUnitHandler", &IUnitHandler::iid},
+        {"IComponentHandler", &IComponentHandler::iid},
+        {"IBStream", &IBStream::iid},
+        {"IPlugViewContentScaleSupport", &IPlugViewContentScaleSupport::iid},
     };
     for (const Answered& r : refused) {
         void* obj = reinterpret_cast<void*>(1);
@@ -301,9 +308,9 @@ TEST_F(Vst3Module, ProcessCallsNoSaneHostMakes) {
         int32 sampleSize;
         int32 channelsGiven;
     };
-    for (const Shape s : {Shape{kBlock, kSample32, 2}, Shape{0, kSample32, 2}, Shape{1, kSample32, 2},
-                          Shape{-5, kSample32, 2}, Shape{kBlock, kSample64, 2}, Shape{kBlock, kSample32, 1},
-                          Shape{kBlock, kSample32, 0}}) {
+    for (const Shape s :
+         {Shape{kBlock, kSample32, 2}, Shape{0, kSample32, 2}, Shape{1, kSample32, 2}, Shape{-5, kSample32, 2},
+          Shape{kBlock, kSample64, 2}, Shape{kBlock, kSample32, 1}, Shape{kBlock, kSample32, 0}}) {
         data.numSamples = s.samples;
         data.symbolicSampleSize = s.sampleSize;
         out.numChannels = s.channelsGiven;

@@ -40,11 +40,18 @@ Bytes controllerPhrase(int channel) {
     const auto off = static_cast<uint8_t>(kNoteOff | channel);
     const auto cc = static_cast<uint8_t>(kControl | channel);
     const auto other = static_cast<uint8_t>((channel + 1) & 0x0F);
-    const Bytes events = {
-        0,   cc,  65, 127,  0,  on,  57,  100,  50, cc,  1,   100,  20, cc,  7,  90,  20, on,  60, 80,
-        10,  cc,  75, 40,   10, cc,  1,   20,   10, cc,  65,  0,    10, (uint8_t)(kNoteOn | other), 64, 127,
-        0,   (uint8_t)(kControl | other), 7, 10, 10, cc, 80, 100, 10, off, 60, 0,   0,  off, 57, 64,
-        10,  on,  62, 90,   40, cc,  123, 0,    10, on,  69,  64,   90, off, 69, 64,  0,  0xFF, 0x2F, 0};
+    const auto otherOn = static_cast<uint8_t>(kNoteOn | other);
+    const auto otherCc = static_cast<uint8_t>(kControl | other);
+    // delta ticks, status, data bytes
+    const uint8_t timed[][4] = {
+        {0, cc, 65, 127},  {0, on, 57, 100},  {50, cc, 1, 100}, {20, cc, 7, 90},        {20, on, 60, 80},
+        {10, cc, 75, 40},  {10, cc, 1, 20},   {10, cc, 65, 0},  {10, otherOn, 64, 127}, {0, otherCc, 7, 10},
+        {10, cc, 80, 100}, {10, off, 60, 0},  {0, off, 57, 64}, {10, on, 62, 90},       {40, cc, 123, 0},
+        {10, on, 69, 64},  {90, off, 69, 64},
+    };
+    Bytes events;
+    for (const auto& e : timed) events.insert(events.end(), e, e + 4);
+    events.insert(events.end(), {0, 0xFF, 0x2F, 0});
     return joined({midiHeader(0, 1, 480), track(events)});
 }
 
@@ -149,8 +156,8 @@ TEST_F(Vst3MatchesVst2, FactoryProgramsFromTheBankFile) {
 // of it plays the same in the VST 2 build; a VST 2 bank file restored in the
 // VST 3 build comes back as the same records, on the same program.
 TEST_F(Vst3MatchesVst2, StateMovesBetweenTheBuilds) {
-    const std::vector<std::string> settings = {"--param", "F.Type=Moog", "--param", "Cutoff=0.35",
-                                               "--param", "Wave 1=Pulse", "--program",  "9"};
+    const std::vector<std::string> settings = {"--param", "F.Type=Moog",  "--param",   "Cutoff=0.35",
+                                               "--param", "Wave 1=Pulse", "--program", "9"};
     std::vector<std::string> saving = settings;
     saving.insert(saving.end(), {"--save-state", "vst3.state"});
     render(kVst3, saving, "first.wav");
