@@ -295,6 +295,21 @@ step_sanitizers_thread() {
     done
 }
 
+# The VST 3 build's two threads at once, with ThreadSanitizer, in the same build.
+step_sanitizers_thread_vst3() {
+    echo "== thread sanitizer, the VST 3 build"
+    local build=build/tsan
+    if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_SANITIZE=thread \
+            -DOSTREL_BENCHMARKS=OFF >"$logs/tsan-vst3-build.log" 2>&1 &&
+        cmake --build "$build" --target vst3plugin_stress_tests >>"$logs/tsan-vst3-build.log" 2>&1; }; then
+        fail "tsan vst3 build"
+        tail -30 "$logs/tsan-vst3-build.log" | sed 's/^/    | /'
+        return
+    fi
+    check "tsan vst3plugin_stress_tests" env TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+        "$build/tests/vst3plugin/vst3plugin_stress_tests"
+}
+
 step_fuzz() {
     echo "== fuzzing, ${OSTREL_FUZZ_SECONDS:-60} s a target"
     check "fuzz chunk and preset readers" bash fuzz/run-fuzzers.sh "${OSTREL_FUZZ_SECONDS:-60}"
@@ -385,6 +400,7 @@ main() {
     step_real_host_vst3
     step_sanitizers_address
     step_sanitizers_thread
+    step_sanitizers_thread_vst3
     step_fuzz
     finish
 }

@@ -29,18 +29,7 @@ if(WIN32)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     target_link_options(OstrelSynthVst3 PRIVATE -Wl,--enable-stdcall-fixup)
   endif()
-  # The editor's bitmaps travel as resources of the DLL, as in the VST 2 build.
-  set(OSTREL_RESOURCE_SCRIPT ${CMAKE_SOURCE_DIR}/resources/OstrelSynth.rc)
-  if(EXISTS ${OSTREL_RESOURCE_SCRIPT})
-    enable_language(RC)
-    target_sources(OstrelSynthVst3 PRIVATE ${OSTREL_RESOURCE_SCRIPT})
-    file(GLOB OSTREL_RESOURCE_BITMAPS ${CMAKE_SOURCE_DIR}/resources/*.bmp)
-    set_source_files_properties(${OSTREL_RESOURCE_SCRIPT} TARGET_DIRECTORY OstrelSynthVst3 PROPERTIES
-      OBJECT_DEPENDS "${OSTREL_RESOURCE_BITMAPS}")
-    target_include_directories(OstrelSynthVst3 PRIVATE
-      $<$<COMPILE_LANGUAGE:RC>:${CMAKE_SOURCE_DIR}/resources>
-      $<$<COMPILE_LANGUAGE:RC>:${CMAKE_BINARY_DIR}/resources>)
-  endif()
+  ostrel_editor_resources(OstrelSynthVst3)
 else()
   set_target_properties(OstrelSynthVst3 PROPERTIES SUFFIX ".so")
   set(OSTREL_VST3_EXPORT_MAP ${CMAKE_CURRENT_LIST_DIR}/OstrelSynth.map)

@@ -27,12 +27,37 @@ void versionText(char* text, size_t size) {
     std::snprintf(text, size, "%d.%d.%d.%d", v / 1000 % 10, v / 100 % 10, v / 10 % 10, v % 10);
 }
 
+// The class's fields in either of the factory's text kinds.
+template <size_t N>
+void copyText(char8 (&field)[N], const char* text) {
+    copyAscii(field, text);
+}
+template <size_t N>
+void copyText(char16 (&field)[N], const char* text) {
+    copyUtf16(field, text);
+}
+
 template <class Info>
 void fillCommon(Info& info) {
     std::memset(&info, 0, sizeof info);
     std::memcpy(info.cid, Vst3Instrument::kClassId.data(), kTuidBytes);
     info.cardinality = PClassInfo::kManyInstances;
     copyAscii(info.category, kVstAudioEffectClass);
+}
+
+// PClassInfo2 and PClassInfoW: the same details, as 8-bit or UTF-16 text.
+template <class Info>
+tresult fillDetails(int32 index, Info* info) {
+    if (index != 0 || !info) return kInvalidArgument;
+    fillCommon(*info);
+    char version[PClassInfo2::kVersionSize];
+    versionText(version, sizeof version);
+    copyText(info->name, kInstrumentName);
+    copyAscii(info->subCategories, kSubCategories);
+    copyText(info->vendor, kVendorName);
+    copyText(info->version, version);
+    copyText(info->sdkVersion, kSdkVersion);
+    return kResultOk;
 }
 
 class InstrumentFactory final : public IPluginFactory3 {
@@ -61,29 +86,9 @@ public:
         copyAscii(info->name, kInstrumentName);
         return kResultOk;
     }
-    tresult PLUGIN_API getClassInfo2(int32 index, PClassInfo2* info) override {
-        if (index != 0 || !info) return kInvalidArgument;
-        fillCommon(*info);
-        char version[PClassInfo2::kVersionSize];
-        versionText(version, sizeof version);
-        copyAscii(info->name, kInstrumentName);
-        copyAscii(info->subCategories, kSubCategories);
-        copyAscii(info->vendor, kVendorName);
-        copyAscii(info->version, version);
-        copyAscii(info->sdkVersion, kSdkVersion);
-        return kResultOk;
-    }
+    tresult PLUGIN_API getClassInfo2(int32 index, PClassInfo2* info) override { return fillDetails(index, info); }
     tresult PLUGIN_API getClassInfoUnicode(int32 index, PClassInfoW* info) override {
-        if (index != 0 || !info) return kInvalidArgument;
-        fillCommon(*info);
-        char version[PClassInfo2::kVersionSize];
-        versionText(version, sizeof version);
-        copyUtf16(info->name, kInstrumentName);
-        copyAscii(info->subCategories, kSubCategories);
-        copyUtf16(info->vendor, kVendorName);
-        copyUtf16(info->version, version);
-        copyUtf16(info->sdkVersion, kSdkVersion);
-        return kResultOk;
+        return fillDetails(index, info);
     }
     tresult PLUGIN_API setHostContext(FUnknown*) override { return kResultOk; }
     tresult PLUGIN_API createInstance(FIDString cid, FIDString iid, void** obj) override {
