@@ -349,6 +349,11 @@ step_wine_editor() {
     check "editor window of both DLLs" bash tests/editor/run-wine-editor.sh build/linux build/win32 build/win64
 }
 
+step_wine_editor_vst3() {
+    echo "== VST 3 editor view under Wine"
+    check "editor view of both Windows bundles" bash tests/vst3plugin/run-wine-view.sh build/linux build/win32 build/win64
+}
+
 # Every factory program through each DLL renders what the Linux plug-in
 # renders, so the sound checks of the Linux suite hold for all three.
 factory_matches_linux() {
@@ -395,6 +400,7 @@ main() {
     step_wine_vst3
     step_wine_vst3_bundles
     step_wine_editor
+    step_wine_editor_vst3
     step_wine_factory
     step_real_host
     step_real_host_vst3

@@ -3,8 +3,9 @@
 # as an instrument; a headless session plays the three-note phrase through it
 # and exports the master bus, which analyse.py measures and which must match
 # the export of the VST 2 build in the same session, note by note; the volume
-# automated down by a fifth is heard; a session saved on program 5 with
-# edited values comes back with the same state twice.
+# automated down by a fifth is heard; switching programs, the host hears of
+# each program's values; a session saved on program 5 with edited values
+# comes back with the same state twice.
 #
 #   tests/realhost/run-ardour-vst3.sh OstrelSynth.vst3 OstrelSynth.so
 #
@@ -23,6 +24,7 @@ rate=48000
 export_preset=4cf4b2ab-0c40-4e5e-9b27-6b0c4b1b9c51
 program=5
 program_label="OstrelSynth #6"
+first_label="OstrelSynth #1"
 
 if [ ! -x "$vst3_scanner" ] || [ ! -x "$vst2_scanner" ] || ! command -v "$ardour_lua" >/dev/null 2>&1; then
     echo "run-ardour-vst3: SKIPPED: Ardour 7 is not installed ($vst3_scanner, $ardour_lua)"
@@ -83,7 +85,7 @@ run() {
         mkdir -p "$work/$name/export"
         env "$@" OSTREL_STAGE="$stage" OSTREL_PLUGIN_NAME=OstrelSynth OSTREL_PLUGIN_TYPE="$type" \
             OSTREL_SESSION_DIR="$work/$name/session" OSTREL_EXPORT_DIR="$work/$name/export" \
-            OSTREL_EXPORT_PRESET=$export_preset OSTREL_RENDER_SECONDS=2.5 OSTREL_PRESET="$program_label" \
+            OSTREL_EXPORT_PRESET=$export_preset OSTREL_RENDER_SECONDS=2.5 OSTREL_PRESET="$program_label" OSTREL_FIRST_PRESET="$first_label" \
             timeout 120 "$ardour_lua" "$here/vst3-session.lua" </dev/null >"$work/$name-$stage.log" 2>&1
         grep -q '^session: FAIL' "$work/$name-$stage.log" && break
         grep -q '^session: \(exported\|saved\)$' "$work/$name-$stage.log" && return 0
@@ -116,6 +118,11 @@ fi
 # ---------------------------------------------------------------- state
 if run state save VST3; then
     cp "$work/state/session/state.ardour" "$work/saved.ardour"
+    # Programs 0 and 5: the fresh volume on one, the edited one back on the other.
+    grep -qx 'session: volume on program 0 1.000000' "$work/state-save.log" &&
+        grep -qx 'session: volume back on program 5 0.300000' "$work/state-save.log" &&
+        echo "  ok   the host hears of each program's values when it switches programs" ||
+        say_fail "the host's values after switching programs: $(grep 'session: volume' "$work/state-save.log" | tr '\n' ' ')"
     if run state reopen VST3; then
         cp "$work/state/session/state.ardour" "$work/reopened.ardour"
         if run state reopen VST3; then

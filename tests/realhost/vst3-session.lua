@@ -4,7 +4,7 @@
 --            of it, optionally the volume automated (OSTREL_AUTOMATE=1), the
 --            master bus exported to a float WAV;
 --   save     a new session, the instrument on program 5, an edited volume
---            and cutoff, saved;
+--            and cutoff, program 0 chosen and program 5 again, saved;
 --   reopen   the saved session loaded, its values listed, saved again.
 -- OSTREL_PLUGIN_TYPE is VST3 or LXVST. Lines starting with "session:" are
 -- read by run-ardour-vst3.sh.
@@ -49,6 +49,17 @@ local function list_parameters (proc, plugin)
 		end
 	end
 	say ("parameters", shown)
+end
+
+-- The values a host sets reach the instrument's processor with the blocks
+-- of a short export.
+local function settle ()
+	local export = Session:simple_export ()
+	export:set_name ("settle")
+	export:set_folder (env ("OSTREL_EXPORT_DIR"))
+	export:set_range (0, rate // 5)
+	if not export:set_preset (env ("OSTREL_EXPORT_PRESET")) then fail ("export preset not found") end
+	if not export:run_export () then fail ("the export did not run") end
 end
 
 local function new_instrument_track ()
@@ -110,18 +121,19 @@ elseif stage == "save" then
 	if not preset or not preset.valid or not plugin:load_preset (preset) then fail ("the host cannot select program 5") end
 	ARDOUR.LuaAPI.set_processor_param (proc, volume, 0.3)
 	ARDOUR.LuaAPI.set_processor_param (proc, 7, 4000)
-	-- The values reach the instrument's processor with the blocks of a short export.
-	local export = Session:simple_export ()
-	export:set_name ("settle")
-	export:set_folder (env ("OSTREL_EXPORT_DIR"))
-	export:set_range (0, rate // 5)
-	if not export:set_preset (env ("OSTREL_EXPORT_PRESET")) then fail ("export preset not found") end
-	if not export:run_export () then fail ("the export did not run") end
-	export = nil
+	settle ()
+	-- Another program and back: the host hears of each program's values.
+	local first = plugin:preset_by_label (env ("OSTREL_FIRST_PRESET"))
+	if not first or not first.valid or not plugin:load_preset (first) then fail ("the host cannot select program 0") end
+	settle ()
+	say ("volume on program 0", string.format ("%.6f", ARDOUR.LuaAPI.get_processor_param (proc, volume, true)))
+	plugin:load_preset (preset)
+	settle ()
+	say ("volume back on program 5", string.format ("%.6f", ARDOUR.LuaAPI.get_processor_param (proc, volume, true)))
 	list_parameters (proc, plugin)
 	Session:save_state ("", false, false, false, false, false)
 	say ("saved")
-	track, proc, plugin, preset = nil, nil, nil, nil
+	track, proc, plugin, preset, first = nil, nil, nil, nil, nil
 	collectgarbage ()
 	close_session ()
 else

@@ -24,7 +24,7 @@ namespace {
 using namespace vst3;
 
 constexpr int kBlock = 128;
-constexpr int kBlocks = 3000;
+constexpr int kBlocks = 20000;
 constexpr ParamID kProgram = 1000;
 
 TEST(Vst3Threads, ProcessingBesideTheControllersCalls) {
