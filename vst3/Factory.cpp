@@ -87,9 +87,7 @@ public:
         return kResultOk;
     }
     tresult PLUGIN_API getClassInfo2(int32 index, PClassInfo2* info) override { return fillDetails(index, info); }
-    tresult PLUGIN_API getClassInfoUnicode(int32 index, PClassInfoW* info) override {
-        return fillDetails(index, info);
-    }
+    tresult PLUGIN_API getClassInfoUnicode(int32 index, PClassInfoW* info) override { return fillDetails(index, info); }
     tresult PLUGIN_API setHostContext(FUnknown*) override { return kResultOk; }
     tresult PLUGIN_API createInstance(FIDString cid, FIDString iid, void** obj) override {
         if (!obj) return kInvalidArgument;
