@@ -45,14 +45,18 @@ public:
     // ones after the block's last sample, as from a VST 2 host).
     void take(vst3::IParameterChanges* changes, vst3::IEventList* events, vst3::int32 numSamples);
 
-    int changeCount() const { return changeCount_; }
-    const PlannedChange& change(int n) const { return changes_[n]; }
-
     // sink.apply(const PlannedChange&), sink.blockStarts() once the changes at
     // the block's start are in, sink.queue(const PlannedMidi&, int32 offset
     // from the stretch's start), sink.render(int32 start, int32 frames).
+    // A block of no samples (or nothing to render into) renders nothing: its
+    // changes act at once and its notes wait for the next block's start.
     template <class Sink>
     void run(vst3::int32 numSamples, Sink& sink) const {
+        if (numSamples <= 0) {
+            for (int n = 0; n < changeCount_; ++n) sink.apply(changes_[n]);
+            for (int n = 0; n < midiCount_; ++n) sink.queue(midi_[n], 0);
+            return;
+        }
         int nextChange = 0, nextMidi = 0;
         for (vst3::int32 start = 0; start < numSamples;) {
             while (nextChange < changeCount_ && changes_[nextChange].offset <= start)

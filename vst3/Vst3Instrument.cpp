@@ -137,7 +137,7 @@ tresult PLUGIN_API Vst3Instrument::activateBus(MediaType type, BusDirection dir,
 tresult PLUGIN_API Vst3Instrument::setActive(TBool state) {
     // The engine restarts at the first block, after the changes at its start:
     // as a VST 2 host sets values and then resumes.
-    if (state && !active) resumePending = true;
+    if (state && !active) resumePending.store(true, std::memory_order_release);
     active = state != 0;
     return kResultOk;
 }
@@ -174,7 +174,7 @@ tresult PLUGIN_API Vst3Instrument::canProcessSampleSize(int32 symbolicSampleSize
 }
 
 tresult PLUGIN_API Vst3Instrument::setupProcessing(ProcessSetup& setup) {
-    // Rates a host could not mean keep the rate in force.
+    // Only while inactive; a rate a host could not mean keeps the rate in force.
     if (active) return kResultFalse;
     if (!(setup.sampleRate > 0.0) || !std::isfinite(setup.sampleRate)) return kInvalidArgument;
     if (setup.symbolicSampleSize != kSample32) return kResultFalse;
@@ -189,13 +189,10 @@ struct Vst3Instrument::BlockSink {
     Vst3Instrument& plugin;
     float* left;
     float* right;
-    int32 start = 0;
 
     void apply(const PlannedChange& change) { plugin.applyChange(change, change.offset); }
     void blockStarts() {
-        if (!plugin.resumePending) return;
-        plugin.resumePending = false;
-        plugin.instrument.resume();
+        if (plugin.resumePending.exchange(false, std::memory_order_acq_rel)) plugin.instrument.resume();
     }
     void queue(const PlannedMidi& m, int32 offset) { plugin.instrument.midiEvent(m.status, m.data1, m.data2, offset); }
     void render(int32 from, int32 frames) {
@@ -213,14 +210,9 @@ tresult PLUGIN_API Vst3Instrument::process(ProcessData& data) {
     AudioBusBuffers* out = data.numOutputs > 0 ? data.outputs : nullptr;
     float** channels = out && out->numChannels >= kStereoChannels ? out->channelBuffers32 : nullptr;
     const bool renders = frames > 0 && data.symbolicSampleSize == kSample32 && channels && channels[0] && channels[1];
-    if (renders) {
-        BlockSink sink{*this, channels[0], channels[1]};
-        plan.run(frames, sink);
-        out->silenceFlags = 0;
-    } else {
-        // Nothing to render into: the changes still count, at once.
-        for (int n = 0; n < plan.changeCount(); ++n) applyChange(plan.change(n), 0);
-    }
+    BlockSink sink{*this, renders ? channels[0] : nullptr, renders ? channels[1] : nullptr};
+    plan.run(renders ? frames : 0, sink);
+    if (renders) out->silenceFlags = 0;
     outputChanges = nullptr;
     return kResultOk;
 }

@@ -190,8 +190,9 @@ private:
     // to it from any thread, so it lives as long as the object.
     std::unique_ptr<COstrelEditor> editor;
     bool active = false;
-    // Set on activation, taken by the first block that renders.
-    bool resumePending = false;
+    // Set on activation, taken by the first block that renders (a host may
+    // activate from another thread than the one it processes on).
+    std::atomic<bool> resumePending{false};
     BlockPlan plan;
     // Processing thread, during process: where controller moves are reported.
     vst3::IParameterChanges* outputChanges = nullptr;
