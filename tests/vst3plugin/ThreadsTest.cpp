@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/vst3plugin/BundleInstance.h"
 #include "tools/vst3host/HostObjects.h"
 #include "tools/vst3host/Vst3Module.h"
 #include "vst3/abi/AudioProcessor.h"
@@ -30,12 +31,8 @@ constexpr ParamID kProgram = 1000;
 TEST(Vst3Threads, ProcessingBesideTheControllersCalls) {
     vst3host::Vst3Module module;
     std::string error;
-    ASSERT_TRUE(module.load(OSTREL_VST3_BUNDLE, error)) << error;
-    PClassInfo info{};
-    ASSERT_EQ(module.factory()->getClassInfo(0, &info), kResultOk);
-    void* obj = nullptr;
-    ASSERT_EQ(module.factory()->createInstance(info.cid, IComponent::iid.data(), &obj), kResultOk);
-    auto component = IPtr<IComponent>::adopt(static_cast<IComponent*>(obj));
+    IPtr<IComponent> component = createInstrument(module, OSTREL_VST3_BUNDLE, error);
+    ASSERT_TRUE(component) << error;
     ASSERT_EQ(component->initialize(nullptr), kResultOk);
     auto controller = queryAs<IEditController>(component.get());
     auto processor = queryAs<IAudioProcessor>(component.get());

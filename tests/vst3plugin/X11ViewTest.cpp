@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/editor/X11TestHost.h"
+#include "tests/vst3plugin/BundleInstance.h"
 #include "tools/vst3host/HostObjects.h"
 #include "tools/vst3host/Vst3Module.h"
 #include "vst2/abi/aeffectx.h"
@@ -97,12 +98,8 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
         std::string error;
-        ASSERT_TRUE(module.load(OSTREL_VST3_BUNDLE, error)) << error;
-        PClassInfo info{};
-        ASSERT_EQ(module.factory()->getClassInfo(0, &info), kResultOk);
-        void* obj = nullptr;
-        ASSERT_EQ(module.factory()->createInstance(info.cid, IComponent::iid.data(), &obj), kResultOk);
-        component = IPtr<IComponent>::adopt(static_cast<IComponent*>(obj));
+        component = createInstrument(module, OSTREL_VST3_BUNDLE, error);
+        ASSERT_TRUE(component) << error;
         ASSERT_EQ(component->initialize(&application), kResultOk);
         controller = queryAs<IEditController>(component.get());
         ASSERT_TRUE(controller);
