@@ -79,6 +79,8 @@ public:
     SynthEngine& engine() { return *synth; }
     const SynthProgram& program(int n) const { return programs[n]; }
     int32_t getMidiChannel() const { return midiChannel.load(std::memory_order_relaxed); }
+    // Any thread: the rate's Nyquist frequency the parameters convert with.
+    float nyquist() const { return parameterNyquist.load(std::memory_order_relaxed); }
 
 private:
     // Audio thread (or audio stopped).

@@ -29,7 +29,7 @@ configure() {
 
 # What the Windows builds are for: the plug-in, and the host-side tools that
 # test it under Wine, with the VST 3 probe bundle they host.
-windows_targets=(OstrelSynth ostrel-render ostrel-hostcheck ostrel-validate OstrelProbe)
+windows_targets=(OstrelSynth OstrelSynthVst3 ostrel-render ostrel-hostcheck ostrel-validate OstrelProbe)
 
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(linux win32 win64)

@@ -5,8 +5,10 @@
 #   ~/.vst/win64/OstrelSynth64.dll      for a 64-bit Windows host under Wine
 #   ~/.vst/OstrelSynth-factory.fxb      the factory bank, beside each plug-in
 #   ~/.lv2/OstrelSynth.lv2/            the LV2 bundle (plug-in, UI, presets)
-# OSTREL_VST_DIR replaces ~/.vst, OSTREL_LV2_DIR ~/.lv2. The Windows builds
-# and the LV2 bundle are copied when built.
+#   ~/.vst3/OstrelSynth.vst3/           the VST 3 bundle, one folder for every
+#                                       platform built (x86_64-linux, x86_64-win, x86-win)
+# OSTREL_VST_DIR replaces ~/.vst, OSTREL_LV2_DIR ~/.lv2, OSTREL_VST3_DIR ~/.vst3.
+# The Windows builds and the LV2 bundle are copied when built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,3 +44,18 @@ install_lv2_bundle() {
     echo "installed $lv2_dest/OstrelSynth.lv2"
 }
 install_lv2_bundle
+
+# The VST 3 bundle: the Linux binary, and the Windows ones beside it in the
+# same bundle where built (a host picks its platform's folder).
+install_vst3() {
+    local dest3=${OSTREL_VST3_DIR:-$HOME/.vst3} build binary
+    local bundle=$dest3/OstrelSynth.vst3
+    for build in linux win64 win32; do
+        for binary in build/$build/OstrelSynth.vst3/Contents/*/OstrelSynth.*; do
+            [ -f "$binary" ] || continue
+            install -D -m 755 "$binary" "$bundle/${binary#build/$build/OstrelSynth.vst3/}"
+            echo "installed $bundle/${binary#build/$build/OstrelSynth.vst3/}"
+        done
+    done
+}
+install_vst3

@@ -103,6 +103,9 @@ step_binaries() {
     echo "== exports and imports"
     local binary
     for binary in build/linux/OstrelSynth.so build/win32/OstrelSynth.dll build/win64/OstrelSynth64.dll \
+        build/linux/OstrelSynth.vst3/Contents/x86_64-linux/OstrelSynth.so \
+        build/win32/OstrelSynth.vst3/Contents/x86-win/OstrelSynth.vst3 \
+        build/win64/OstrelSynth.vst3/Contents/x86_64-win/OstrelSynth.vst3 \
         build/win32/ostrel-render.exe build/win64/ostrel-render.exe \
         build/win32/ostrel-hostcheck.exe build/win64/ostrel-hostcheck.exe; do
         check "binary $binary" bash tests/host/check-binary.sh "$binary"
@@ -312,6 +315,21 @@ step_sanitizers_thread_lv2() {
         "$build/tests/lv2/lv2_plugin_tests"
 }
 
+# The VST 3 build's two threads at once, with ThreadSanitizer, in the same build.
+step_sanitizers_thread_vst3() {
+    echo "== thread sanitizer, the VST 3 build"
+    local build=build/tsan
+    if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_SANITIZE=thread \
+            -DOSTREL_BENCHMARKS=OFF >"$logs/tsan-vst3-build.log" 2>&1 &&
+        cmake --build "$build" --target vst3plugin_stress_tests >>"$logs/tsan-vst3-build.log" 2>&1; }; then
+        fail "tsan vst3 build"
+        tail -30 "$logs/tsan-vst3-build.log" | sed 's/^/    | /'
+        return
+    fi
+    check "tsan vst3plugin_stress_tests" env TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+        "$build/tests/vst3plugin/vst3plugin_stress_tests"
+}
+
 step_fuzz() {
     echo "== fuzzing, ${OSTREL_FUZZ_SECONDS:-60} s a target"
     check "fuzz chunk and preset readers" bash fuzz/run-fuzzers.sh "${OSTREL_FUZZ_SECONDS:-60}"
@@ -330,6 +348,12 @@ step_real_host_lv2() {
     check "jalv runs the LV2 build on JACK's dummy backend" bash tests/realhost/run-jalv.sh "$repo/build/linux/lv2"
 }
 
+step_real_host_vst3() {
+    echo "== a real third-party host, the VST 3 build"
+    check "ardour scans the bundle, plays, automates, exports like VST 2 and reopens the state" \
+        bash tests/realhost/run-ardour-vst3.sh "$repo/build/linux/OstrelSynth.vst3" "$repo/build/linux/OstrelSynth.so"
+}
+
 step_wine_validation() {
     echo "== validation suite under Wine"
     check "validation suite, both DLLs" bash tests/validation/run-wine.sh build/win32 build/win64
@@ -342,9 +366,20 @@ step_wine_vst3() {
     check "ostrel-render hosts the probe bundles, both widths" bash tests/vst3host/run-wine.sh "$repo"
 }
 
+step_wine_vst3_bundles() {
+    echo "== VST 3 bundles under Wine"
+    check "both Windows bundles render as the Linux VST 2 build, take its state and pass validation" \
+        bash tests/vst3plugin/run-wine.sh "$repo"
+}
+
 step_wine_editor() {
     echo "== editor under Wine"
     check "editor window of both DLLs" bash tests/editor/run-wine-editor.sh build/linux build/win32 build/win64
+}
+
+step_wine_editor_vst3() {
+    echo "== VST 3 editor view under Wine"
+    check "editor view of both Windows bundles" bash tests/vst3plugin/run-wine-view.sh build/linux build/win32 build/win64
 }
 
 # Every factory program through each DLL renders what the Linux plug-in
@@ -391,13 +426,17 @@ main() {
     step_wine_bad_inputs
     step_wine_validation
     step_wine_vst3
+    step_wine_vst3_bundles
     step_wine_editor
+    step_wine_editor_vst3
     step_wine_factory
     step_real_host
     step_real_host_lv2
+    step_real_host_vst3
     step_sanitizers_address
     step_sanitizers_thread
     step_sanitizers_thread_lv2
+    step_sanitizers_thread_vst3
     step_fuzz
     finish
 }

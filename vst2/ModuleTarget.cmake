@@ -21,17 +21,7 @@ if(WIN32)
   endif()
   target_sources(OstrelSynth PRIVATE ${CMAKE_CURRENT_LIST_DIR}/OstrelSynth.def)
   # The editor's bitmaps travel as resources of the DLL.
-  set(OSTREL_RESOURCE_SCRIPT ${CMAKE_SOURCE_DIR}/resources/OstrelSynth.rc)
-  if(EXISTS ${OSTREL_RESOURCE_SCRIPT})
-    enable_language(RC)
-    target_sources(OstrelSynth PRIVATE ${OSTREL_RESOURCE_SCRIPT})
-    # windres reports no dependencies: a changed bitmap must still rebuild the script.
-    file(GLOB OSTREL_RESOURCE_BITMAPS ${CMAKE_SOURCE_DIR}/resources/*.bmp)
-    set_source_files_properties(${OSTREL_RESOURCE_SCRIPT} PROPERTIES OBJECT_DEPENDS "${OSTREL_RESOURCE_BITMAPS}")
-    target_include_directories(OstrelSynth PRIVATE
-      $<$<COMPILE_LANGUAGE:RC>:${CMAKE_SOURCE_DIR}/resources>
-      $<$<COMPILE_LANGUAGE:RC>:${CMAKE_BINARY_DIR}/resources>)
-  endif()
+  ostrel_editor_resources(OstrelSynth)
 else()
   set_target_properties(OstrelSynth PROPERTIES OUTPUT_NAME OstrelSynth SUFFIX ".so")
   set(OSTREL_EXPORT_MAP ${CMAKE_CURRENT_LIST_DIR}/OstrelSynth.map)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # check-binary.sh FILE...: what a user's machine needs of our binaries.
 #   OstrelSynth*.so / *.dll: export VSTPluginMain and main and nothing else.
-#   *.dll / *.exe: import only system DLLs (the mingw runtimes are linked in).
+#   a VST 3 bundle's binary (.../Contents/<platform>/OstrelSynth.so or .vst3):
+#   export the factory and the module hooks of its platform, nothing else.
+#   *.dll / *.vst3 / *.exe: import only system DLLs (the mingw runtimes are linked in).
 # Prints one line per file and exits non-zero if any check fails.
 set -uo pipefail
 
@@ -20,15 +22,25 @@ fail() {
 exports_of() {
     case "$1" in
         *.so) nm -D --defined-only "$1" | awk '{print $3}' ;;
-        *.dll) objdump -p "$1" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk '/^\t\[/ {print $NF}' ;;
+        *.dll | *.vst3) objdump -p "$1" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk '/^\t\[/ {print $NF}' ;;
+    esac
+}
+
+# What a host looks a binary's entries up by, sorted.
+wanted_exports() {
+    case "$1" in
+        *.vst3/Contents/*.so) echo "GetPluginFactory ModuleEntry ModuleExit" ;;
+        *.vst3) echo "ExitDll GetPluginFactory InitDll" ;;
+        *) echo "VSTPluginMain main" ;;
     esac
 }
 
 check_exports() {
-    local got
+    local got want
     got=$(exports_of "$1" | sort | tr '\n' ' ')
-    if [ "$got" != "VSTPluginMain main " ]; then
-        fail "$1" "exports '${got% }', want 'VSTPluginMain main'"
+    want=$(wanted_exports "$1")
+    if [ "$got" != "$want " ]; then
+        fail "$1" "exports '${got% }', want '$want'"
         return 1
     fi
 }
@@ -56,7 +68,7 @@ for file in "$@"; do
     ok=1
     case "$file" in
         *.so) check_exports "$file" || ok=0 ;;
-        *.dll) { check_exports "$file" && check_imports "$file"; } || ok=0 ;;
+        *.dll | *.vst3) { check_exports "$file" && check_imports "$file"; } || ok=0 ;;
         *.exe) check_imports "$file" || ok=0 ;;
         *) fail "$file" "unknown kind of binary"; ok=0 ;;
     esac

@@ -100,8 +100,14 @@ void everyParameterHasItsTexts(const Options& options) {
         check(!p.title.empty(), "parameter ", p.id, " has no title");
         check(p.defaultValue >= 0.0 && p.defaultValue <= 1.0, p.title, ": default ", p.defaultValue);
         check(p.stepCount >= 0, p.title, ": step count ", p.stepCount);
-        for (double v : {0.0, p.defaultValue, 1.0})
-            check(!plugin.valueText(p.id, v).empty(), p.title, " shows no text at ", v);
+        // An empty text is a text too (the instrument shows a zero so), as
+        // long as a host can type it back.
+        for (double v : {0.0, p.defaultValue, 1.0}) {
+            const std::string text = plugin.valueText(p.id, v);
+            double back = -1.0;
+            check(!text.empty() || (plugin.valueFromText(p.id, text, back) && plugin.valueText(p.id, back).empty()),
+                  p.title, " shows no text at ", v);
+        }
         if (p.stepCount == 0 || p.stepCount > 1024) continue;
         for (int step = 0; step <= p.stepCount; ++step) {
             const double value = (double)step / p.stepCount;
@@ -128,20 +134,30 @@ void stateRoundTrip(const Options& options) {
     Vst3Plugin plugin;
     load(plugin, options);
     std::mt19937 random(7);
+    // Hidden parameters stand for MIDI controllers a host maps: what a
+    // controller played is no part of the state.
+    auto isState = [](const vst3host::ParameterEntry& p) {
+        return (p.flags & vst3::ParameterInfo::kCanAutomate) && !(p.flags & vst3::ParameterInfo::kIsHidden);
+    };
     for (const vst3host::ParameterEntry& p : plugin.parameters())
-        if (p.flags & vst3::ParameterInfo::kCanAutomate) plugin.setValue(p.id, (random() % 1000) / 999.0);
+        if (isState(p)) plugin.setValue(p.id, (random() % 1000) / 999.0);
     start(plugin);
     renderChecked(plugin, 2, {}, "the values set");
     plugin.stop();
     const std::vector<uint8_t> saved = state(plugin);
     Vst3Plugin other;
     load(other, options);
+    // At the same rate: a value may be kept in the unit of the rate in force
+    // (a cutoff in Hz), its normalised value following the rate.
+    start(other);
+    other.stop();
     std::string error;
     check(other.restoreState(saved, error), error);
     check(state(other) == saved, "a restored state is saved back with other bytes");
     for (const vst3host::ParameterEntry& p : plugin.parameters())
-        check(other.value(p.id) == plugin.value(p.id), p.title, ": ", plugin.value(p.id), " restored as ",
-              other.value(p.id));
+        if (isState(p))
+            check(other.value(p.id) == plugin.value(p.id), p.title, ": ", plugin.value(p.id), " restored as ",
+                  other.value(p.id));
 }
 
 // Cut, empty and random states: each is taken or refused, and a refused one
