@@ -196,5 +196,19 @@ TEST_F(PluginRenderTest, AStateMovesBetweenInstancesAndBetweenTheBuilds) {
                             vst2({"--midi", "demo.mid", "--preset", OSTREL_TEST_FACTORY_BANK})));
 }
 
+#ifdef OSTREL_TEST_VST3_BUNDLE
+TEST_F(PluginRenderTest, AStateMovesBetweenTheLv2AndVst3Builds) {
+    // Both keep the bank chunk itself as their state: the bytes one saves
+    // are the bytes the other restores, with the same sound.
+    const std::vector<float> edited = lv2({"--midi", "demo.mid", "--preset", kPresetUriPrefix + std::string("9"),
+                                           "--param", "Volume=2", "--save-state", "lv2.bin"});
+    ASSERT_FALSE(edited.empty());
+    EXPECT_TRUE(sameSamples(render(OSTREL_TEST_VST3_BUNDLE, {"--midi", "demo.mid", "--preset", "lv2.bin",
+                                                             "--save-state", "vst3.bin"}, "vst3.wav"),
+                            edited));
+    EXPECT_TRUE(sameSamples(lv2({"--midi", "demo.mid", "--preset", "vst3.bin"}), edited));
+}
+#endif
+
 }  // namespace
 }  // namespace ostrel::lv2
