@@ -203,9 +203,10 @@ TEST_F(PluginRenderTest, AStateMovesBetweenTheLv2AndVst3Builds) {
     const std::vector<float> edited = lv2({"--midi", "demo.mid", "--preset", kPresetUriPrefix + std::string("9"),
                                            "--param", "Volume=2", "--save-state", "lv2.bin"});
     ASSERT_FALSE(edited.empty());
-    EXPECT_TRUE(sameSamples(render(OSTREL_TEST_VST3_BUNDLE, {"--midi", "demo.mid", "--preset", "lv2.bin",
-                                                             "--save-state", "vst3.bin"}, "vst3.wav"),
-                            edited));
+    EXPECT_TRUE(
+        sameSamples(render(OSTREL_TEST_VST3_BUNDLE,
+                           {"--midi", "demo.mid", "--preset", "lv2.bin", "--save-state", "vst3.bin"}, "vst3.wav"),
+                    edited));
     EXPECT_TRUE(sameSamples(lv2({"--midi", "demo.mid", "--preset", "vst3.bin"}), edited));
 }
 #endif
