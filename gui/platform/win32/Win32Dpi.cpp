@@ -32,7 +32,8 @@ UINT screenDpi() {
 void readDesktopScale(ScaleSignals& signals, void* parent) {
     UINT dpi = 0;
     if (parent) {
-        if (auto forWindow = user32Function<DpiForWindow>("GetDpiForWindow")) dpi = forWindow(static_cast<HWND>(parent));
+        if (auto forWindow = user32Function<DpiForWindow>("GetDpiForWindow"))
+            dpi = forWindow(static_cast<HWND>(parent));
     } else if (auto forSystem = user32Function<DpiForSystem>("GetDpiForSystem")) {
         dpi = forSystem();
     }
