@@ -10,7 +10,9 @@
 # factory bank and Escape from the host, each change from the editor followed
 # by audioMasterUpdateDisplay, each screenshot the headless picture of the state.
 # Last, scale 2: the host sends its factor 2, the screenshot must be the stored
-# picture of scale 2, and a drag of 200 pixels up must end 0.5 higher.
+# picture of scale 2, and a drag of 200 pixels up must end 0.5 higher; and
+# with no factor but the desktop at 192 DPI (Wine's LogPixels), the window's
+# DPI alone gives scale 2.
 #
 #   tests/editor/run-wine-editor.sh LINUX_BUILD_DIR WIN_BUILD_DIR [WIN_BUILD_DIR ...]
 #
@@ -130,6 +132,19 @@ scale2_checks() {  # name, host, dll
     verdict=$(drag_verdict "$log.unix")
     check "$name: at scale 2 a drag of 200 px up ends at +0.5 ($verdict)" \
         "$([ $status = 0 ] && [ "${verdict%% *}" = ok ]; echo $?)"
+
+    log=$work/log-dpi-$name.txt
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
+    wine "$2" "$(winepath -w "$3")" 3 $param > "$log" 2> "$work/err-dpi-$name.txt" &
+    pid=$!
+    wait_for_start "$log"
+    import -window root -crop 1640x1328+0+0 +repage "$work/wine-$name-192dpi.png"
+    wait $pid || true
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+    differing=$(compare -metric AE "$work/wine-$name-192dpi.png" "$source_dir/tests/editor/reference/panel-scale2.png" \
+        null: 2>&1 || true)
+    check "$name: at 192 DPI and no factor from the host the screenshot is the picture of scale 2 ($differing pixels differ)" \
+        "$([ "$differing" = 0 ]; echo $?)"
 }
 
 last_program() { tr -d '\r' < "$strip_log" | awk '$1 == "program" { p = $2 } END { print p }'; }
