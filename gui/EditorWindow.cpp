@@ -15,19 +15,21 @@ EditorWindow::~EditorWindow() { platformThreadExit(); }
 bool EditorWindow::open(void* parent) {
     if (frame) close();
     openScale = decideScale(parent);
-    closedScale = 0;
+    openParent = parent;
+    nextScale = 0;
     opened.store(true, std::memory_order_release);
     return true;
 }
 
 void EditorWindow::close() {
     opened.store(false, std::memory_order_release);
-    closedScale = 0;
+    openParent = nullptr;
+    nextScale = 0;
 }
 
 void EditorWindow::setHostScale(float factor) {
     hostScale = factor;
-    closedScale = 0;
+    nextScale = 0;
 }
 
 int EditorWindow::decideScale(void* parent) const {
@@ -38,10 +40,11 @@ int EditorWindow::decideScale(void* parent) const {
     return chooseScale(signals);
 }
 
-int EditorWindow::getScale() const {
-    if (isOpen()) return openScale;
-    if (closedScale == 0) closedScale = decideScale(nullptr);
-    return closedScale;
+int EditorWindow::getScale() const { return isOpen() ? openScale : getNextScale(); }
+
+int EditorWindow::getNextScale() const {
+    if (nextScale == 0) nextScale = decideScale(openParent);
+    return nextScale;
 }
 
 EditorSize EditorWindow::getSize() const {

@@ -64,6 +64,9 @@ public:
     // open decides anew, with the parent window's own DPI where the system
     // has one, so a change takes effect at the next open.
     int getScale() const;
+    // The scale the next open takes as things stand, open or not (while open,
+    // in the same parent window).
+    int getNextScale() const;
     // The window's size in pixels, open or not: the panel at getScale().
     EditorSize getSize() const;
 
@@ -114,7 +117,8 @@ private:
     std::atomic<bool> opened{false};
     EditorSize panelSize;
     int openScale = 1;
-    mutable int closedScale = 0;  // 0 until asked for
+    void* openParent = nullptr;
+    mutable int nextScale = 0;  // 0 until asked for
     std::optional<float> hostScale;
     std::function<void()> hostIdle;
     bool inIdleStuff = false;

@@ -92,9 +92,12 @@ bool EffectEditor::open(void* ptr) {
     systemWindow = ptr;
     if (!panel->open(ptr)) return false;
     EditorSize now = panel->getSize();
-    if (now != told)
-        if (auto* effectX = dynamic_cast<AudioEffectX*>(effect)) effectX->sizeWindow(now.width, now.height);
+    if (now != told) askForSize(now);
     return true;
+}
+
+void EffectEditor::askForSize(EditorSize size) {
+    if (auto* effectX = dynamic_cast<AudioEffectX*>(effect)) effectX->sizeWindow(size.width, size.height);
 }
 
 void EffectEditor::close() {
@@ -122,6 +125,12 @@ void EffectEditor::programChanged() { panel->programChanged(); }
 bool EffectEditor::hostMessage(VstInt32 index, VstIntPtr value, float opt) {
     if (index != kScaleMessageIndex || value != kScaleMessageValue) return false;
     panel->setHostScale(opt);
+    auto* effectX = dynamic_cast<AudioEffectX*>(effect);
+    if (panel->isOpen() && panel->getNextScale() != panel->getScale() && effectX && effectX->canHostDo("sizeWindow")) {
+        void* parent = systemWindow;
+        panel->close();
+        if (panel->open(parent)) askForSize(panel->getSize());
+    }
     return true;
 }
 

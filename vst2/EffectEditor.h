@@ -15,6 +15,7 @@
 #include "vst2/abi/aeffeditor.h"
 
 class COstrelEditor;
+struct EditorSize;
 
 namespace ostrel::vst2 {
 
@@ -39,12 +40,17 @@ public:
     void programChanged();
     // effVendorSpecific, user-interface thread: the host's scale factor for
     // the editor ('PreS' in index, 'AeCs' in value, the factor in opt),
-    // taken at the next open. False for any other message.
+    // taken at the next open; at once when the editor is open, its scale
+    // changes and the host can resize the window (the editor opens again in
+    // the same parent and asks for the new size). False for any other message.
     bool hostMessage(VstInt32 index, VstIntPtr value, float opt);
 
     COstrelEditor* getPanel() const { return panel.get(); }
 
 private:
+    // The host's window follows the panel's size if it can.
+    void askForSize(EditorSize size);
+
     std::unique_ptr<COstrelEditor> panel;
     ERect rect{};
 };

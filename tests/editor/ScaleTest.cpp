@@ -36,9 +36,11 @@ struct SizeRequest {
 };
 std::mutex gSizeMutex;
 std::vector<SizeRequest> gSizeRequests;
+bool gHostCanResize = false;  // its answer to canDo "sizeWindow"
 
-VstIntPtr VSTCALLBACK sizingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*, float) {
+VstIntPtr VSTCALLBACK sizingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float) {
     if (opcode == audioMasterVersion) return kVstVersion;
+    if (opcode == audioMasterCanDo) return gHostCanResize && ptr && std::strcmp((const char*)ptr, "sizeWindow") == 0;
     if (opcode == audioMasterSizeWindow) {
         std::lock_guard<std::mutex> lock(gSizeMutex);
         gSizeRequests.push_back({index, value});
@@ -137,6 +139,32 @@ TEST(EditorScale, AChangeWhileOpenWaitsForTheNextOpen) {
     const CPixelBuffer& b = fresh.panel()->getFrame()->getSurface();
     ASSERT_EQ(a.getWidth(), b.getWidth());
     EXPECT_EQ(std::memcmp(a.data(), b.data(), (size_t)a.getWidth() * a.getHeight() * 4), 0);
+}
+
+// A host that can resize its window has a change of scale at once: the
+// editor opens again in the same window at the new size and asks for it.
+TEST(EditorScale, AChangeWhileOpenIsAtOnceWhereTheHostResizes) {
+    ScaleOverride none(nullptr);
+    gHostCanResize = true;
+    Synth s;
+    s.sendScale(kPreS, kAeCs, 1.0f);
+    ASSERT_EQ(s.effect->dispatcher(s.effect, effEditOpen, 0, 0, nullptr, 0.0f), 1);
+    const struct {
+        float factor;
+        SizeRequest size;
+        size_t requests;
+    } steps[] = {{2.0f, kScale2, 1}, {3.0f, kScale2, 1}, {1.0f, kScale1, 2}, {1.25f, kScale1, 2}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(s.sendScale(kPreS, kAeCs, step.factor), 1);
+        ASSERT_TRUE(s.panel()->isOpen()) << step.factor;
+        const CPixelBuffer& surface = s.panel()->getFrame()->getSurface();
+        EXPECT_EQ((SizeRequest{surface.getWidth(), surface.getHeight()}), step.size) << step.factor;
+        EXPECT_EQ(s.rect(), step.size) << step.factor;
+        std::lock_guard<std::mutex> lock(gSizeMutex);
+        ASSERT_EQ(gSizeRequests.size(), step.requests) << "asked only when the scale changed: " << step.factor;
+        EXPECT_EQ(gSizeRequests.back(), step.size) << step.factor;
+    }
+    gHostCanResize = false;
 }
 
 // The rectangle answered before the open and the open disagree when the
