@@ -34,9 +34,7 @@ public:
     // parameter texts again.
     bool updateDisplay() { return callHost(audioMasterUpdateDisplay) != 0; }
     // Whether the host says it can do what text names (audioMasterCanDo).
-    bool canHostDo(const char* text) {
-        return callHost(audioMasterCanDo, 0, 0, const_cast<char*>(text)) == 1;
-    }
+    bool canHostDo(const char* text) { return callHost(audioMasterCanDo, 0, 0, const_cast<char*>(text)) == 1; }
     // Asks the host to give the editor's window this size; true when it did.
     bool sizeWindow(VstInt32 width, VstInt32 height) { return callHost(audioMasterSizeWindow, width, height) != 0; }
 };
