@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "editor/CLabel.h"
+#include "editor/EditorArt.h"
 #include "editor/EditorLayout.h"
 #include "gui/CAnimKnob.h"
 #include "gui/CBitmap.h"
@@ -29,7 +30,7 @@ void releaseBitmap(CBitmap*& bitmap) {
 
 COstrelEditor::COstrelEditor(std::unique_ptr<ostrel::EditorLink> link) : link(std::move(link)) {
     // The panel is decoded when the window opens: most instances never show one.
-    setSize(EditorSize{kPanelWidth, kPanelHeight});
+    setPanelSize(EditorSize{kPanelWidth, kPanelHeight});
 }
 
 COstrelEditor::~COstrelEditor() {
@@ -38,16 +39,19 @@ COstrelEditor::~COstrelEditor() {
 
 bool COstrelEditor::open(void* parent) {
     EditorWindow::open(parent);
-    if (!backgroundBitmap) backgroundBitmap = new CBitmap(kResourcePanel);
-    frame = new CFrame(CRect(0, 0, kPanelWidth, kPanelHeight), parent, this);
+    const EditorArt& art = artFor(getScale());
+    if (backgroundBitmap && backgroundBitmap->getScale() != art.scale) releaseBitmap(backgroundBitmap);
+    if (!backgroundBitmap) backgroundBitmap = new CBitmap(art.panel, art.scale);
+    EditorSize panel = getPanelSize();
+    frame = new CFrame(CRect(0, 0, panel.width, panel.height), parent, this, art.scale);
     if (parent && !frame->hasWindow()) {
         close();
         return false;
     }
     frame->setBackground(backgroundBitmap);
     setKnobMode(kKnobLinear);
-    if (!knobBitmap) knobBitmap = new CBitmap(kResourceKnob);
-    if (!buttonBitmap) buttonBitmap = new CBitmap(kResourceButton);
+    if (!knobBitmap) knobBitmap = new CBitmap(art.knob, art.scale);
+    if (!buttonBitmap) buttonBitmap = new CBitmap(art.button, art.scale);
     createControls();
     createProgramStrip();
     readPrograms();

@@ -1,5 +1,6 @@
 // What the editor costs the host: one idle with nothing changed, one idle
-// after all 94 parameters changed, one forwarded change on the calling
+// after all 94 parameters changed (each at scale 1 and at scale 2, the
+// argument), one forwarded change on the calling
 // (audio) thread, opening the editor headless and in an X11 window; and the
 // program strip: an idle with its list open, a step to the next program
 // (every control redrawn), the list opened and closed.
@@ -12,6 +13,7 @@
 #include "editor/COstrelEditor.h"
 #include "editor/EditorLayout.h"
 #include "gui/CFrame.h"
+#include "gui/ScaleChoice.h"
 #include "vst2/COstrelSynth.h"
 #include "vst2/EffectEditor.h"
 
@@ -22,7 +24,9 @@ VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*
 }
 
 struct Plugin {
-    Plugin() : synth(new COstrelSynth(&host)) {
+    // The user's choice of scale, so that no desktop's DPI decides it.
+    explicit Plugin(int scale = 1) : synth(new COstrelSynth(&host)) {
+        setenv(kScaleOverrideVariable, scale == 2 ? "2" : "1", 1);
         editor = ostrel::vst2::panelOf(synth);
         if (!editor) editor = ostrel::vst2::attachEditor(synth);
     }
@@ -32,15 +36,15 @@ struct Plugin {
 };
 
 void BM_IdleNothingChanged(benchmark::State& state) {
-    Plugin p;
+    Plugin p((int)state.range(0));
     p.editor->open(nullptr);
     p.editor->idle();
     for (auto _ : state) p.editor->idle();
 }
-BENCHMARK(BM_IdleNothingChanged);
+BENCHMARK(BM_IdleNothingChanged)->Arg(1)->Arg(2);
 
 void BM_IdleAll94Changed(benchmark::State& state) {
-    Plugin p;
+    Plugin p((int)state.range(0));
     p.editor->open(nullptr);
     p.editor->idle();
     unsigned round = 0;
@@ -50,7 +54,7 @@ void BM_IdleAll94Changed(benchmark::State& state) {
         p.editor->idle();
     }
 }
-BENCHMARK(BM_IdleAll94Changed);
+BENCHMARK(BM_IdleAll94Changed)->Arg(1)->Arg(2);
 
 // The part of a parameter change that the editor adds on the changing thread.
 void BM_ForwardedChange(benchmark::State& state) {
