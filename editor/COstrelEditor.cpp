@@ -8,6 +8,7 @@
 #include "gui/CBitmap.h"
 #include "gui/CFrame.h"
 #include "gui/COnOffButton.h"
+#include "instrument/InitialBank.h"
 #include "params/ParamIndex.h"
 #include "params/SynthProgram.h"
 
@@ -81,6 +82,7 @@ void COstrelEditor::createControls() {
             int param = section.knobs[k].param;
             CPoint at = knobOrigin(section, k);
             auto* knob = new CAnimKnob(knobRect(at), this, param, kKnobFrames, kKnobSize, knobBitmap, CPoint{0, 0});
+            knob->setResetValue(ostrel::initialParameterValue(param));
             frame->addView(knob);
             knobs[param] = knob;
             auto* label = new CLabel(labelRect(at));

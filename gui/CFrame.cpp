@@ -2,10 +2,15 @@
 
 #include "gui/AEffGUIEditor.h"
 #include "gui/CBitmap.h"
+#include "gui/CHoverListener.h"
 #include "gui/CView.h"
 
 CFrame::CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor)
-    : size(size), editor(editor), surface(size.width(), size.height()), context(surface) {
+    : size(size),
+      editor(editor),
+      surface(size.width(), size.height()),
+      context(surface),
+      doubleClick(platformDoubleClickTime()) {
     views.reserve(256);
     overlapping.reserve(256);
     pendingRegions.reserve(kMaxRegions);
@@ -220,10 +225,16 @@ CView* CFrame::viewAt(CPoint where) const {
     return nullptr;
 }
 
-void CFrame::onMouseDown(CPoint where, long buttons) {
+void CFrame::onMouseDown(CPoint where, long buttons) { onMouseDown(where, buttons, timeSource->milliseconds()); }
+
+void CFrame::onMouseDown(CPoint where, long buttons, uint32_t time) {
     // A second button during a gesture belongs to that gesture's view.
     if (mouseView) return;
     CView* view = viewAt(where);
+    if (!(buttons & kLButton))
+        doubleClick.forget();
+    else if (doubleClick.press(view, where, time))
+        buttons |= kDoubleClick;
     if (!view) return;
     mouseView = view;
     focusView = view;
@@ -231,13 +242,30 @@ void CFrame::onMouseDown(CPoint where, long buttons) {
 }
 
 void CFrame::onMouseMoved(CPoint where, long buttons) {
-    if (mouseView) mouseView->onMouseMoved(where, buttons);
+    if (mouseView) {
+        mouseView->onMouseMoved(where, buttons);
+        return;
+    }
+    hover(size.pointInside(where) ? viewAt(where) : nullptr);
 }
 
 void CFrame::onMouseUp(CPoint where, long buttons) {
     CView* view = mouseView;
     mouseView = nullptr;
     if (view) view->onMouseUp(where, buttons);
+    // A drag may end anywhere, out of the window too.
+    if (!mouseView) hover(size.pointInside(where) ? viewAt(where) : nullptr);
+}
+
+void CFrame::onMouseLeft() {
+    // During a gesture the view that has the mouse keeps it.
+    if (!mouseView) hover(nullptr);
+}
+
+void CFrame::hover(CView* view) {
+    if (view == hoverView) return;
+    hoverView = view;
+    if (hoverListener) hoverListener->viewHovered(view);
 }
 
 bool CFrame::onWheel(CPoint where, float distance, long buttons) {

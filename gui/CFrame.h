@@ -11,12 +11,15 @@
 #include <memory>
 #include <vector>
 
+#include "gui/CDoubleClick.h"
 #include "gui/CDrawContext.h"
 #include "gui/CPixelBuffer.h"
+#include "gui/CTimeSource.h"
 #include "gui/platform/PlatformWindow.h"
 
 class AEffGUIEditor;
 class CBitmap;
+class CHoverListener;
 class CView;
 
 class CFrame : public CPlatformWindowListener {
@@ -61,8 +64,21 @@ public:
     // While a control follows the mouse: the editor base's doIdleStuff.
     void doIdleStuff();
 
-    // Input, from the window layer or a test.
+    // The clock for what the toolkit times itself (the system's by default);
+    // it must outlive the frame.
+    void setTimeSource(const CTimeSource* clock) { timeSource = clock ? clock : &CTimeSource::system(); }
+    const CTimeSource& getTimeSource() const { return *timeSource; }
+    // Who hears which view the pointer rests over (null: nobody).
+    void setHoverListener(CHoverListener* listener) { hoverListener = listener; }
+    CView* getHoverView() const { return hoverView; }
+
+    // Input, from the window layer or a test. A press at the given time (the
+    // event's own, in milliseconds) carries kDoubleClick when it completes a
+    // double click; without one the frame's clock dates it.
     void onMouseDown(CPoint where, long buttons);
+    void onMouseDown(CPoint where, long buttons, uint32_t time);
+    // The pointer left the window.
+    void onMouseLeft();
     void onMouseMoved(CPoint where, long buttons);
     void onMouseUp(CPoint where, long buttons);
     bool onWheel(CPoint where, float distance, long buttons);
@@ -73,15 +89,17 @@ public:
     const std::vector<CRect>& getPendingRegions() const { return pendingRegions; }
     int getPushedRegionCount() const { return pushedRegionCount; }
 
-    void platformMouseDown(CPoint where, long buttons) override { onMouseDown(where, buttons); }
+    void platformMouseDown(CPoint where, long buttons, uint32_t time) override { onMouseDown(where, buttons, time); }
     void platformMouseMoved(CPoint where, long buttons) override { onMouseMoved(where, buttons); }
     void platformMouseUp(CPoint where, long buttons) override { onMouseUp(where, buttons); }
     void platformWheel(CPoint where, float distance, long buttons) override { onWheel(where, distance, buttons); }
+    void platformMouseLeft() override { onMouseLeft(); }
     bool platformKeyDown(VstKeyCode& keyCode) override { return onKeyDown(keyCode); }
     const CPixelBuffer& platformPaint(const CRect& area) override;
 
 private:
     CView* viewAt(CPoint where) const;
+    void hover(CView* view);
     void findOverlaps();
     void drawView(size_t index);
     void drawArea(const CRect& area);
@@ -104,6 +122,10 @@ private:
     CView* mouseView = nullptr;
     CView* focusView = nullptr;
     CView* modalView = nullptr;
+    CView* hoverView = nullptr;
+    CHoverListener* hoverListener = nullptr;
+    const CTimeSource* timeSource = &CTimeSource::system();
+    CDoubleClick doubleClick;
     bool painted = false;
     bool drawnOnce = false;
     int pushedRegionCount = 0;

@@ -16,6 +16,8 @@ enum CButtonState : long {
     kShift = 1 << 3,
     kControl = 1 << 4,
     kAlt = 1 << 5,
+    // On a press: the second of a double click.
+    kDoubleClick = 1 << 6,
 };
 
 class CView {

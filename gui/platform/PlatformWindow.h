@@ -4,6 +4,7 @@
 // toolkit knows which system it runs on.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "gui/CPixelBuffer.h"
@@ -14,10 +15,14 @@ struct VstKeyCode;
 class CPlatformWindowListener {
 public:
     virtual ~CPlatformWindowListener() = default;
-    virtual void platformMouseDown(CPoint where, long buttons) = 0;
+    // time: the event's own, in milliseconds, so that a double click is told
+    // from the pauses between the presses, not from when they are read.
+    virtual void platformMouseDown(CPoint where, long buttons, uint32_t time) = 0;
     virtual void platformMouseMoved(CPoint where, long buttons) = 0;
     virtual void platformMouseUp(CPoint where, long buttons) = 0;
     virtual void platformWheel(CPoint where, float distance, long buttons) = 0;
+    // The pointer left the window (no button held, or the gesture ended outside).
+    virtual void platformMouseLeft() = 0;
     virtual bool platformKeyDown(VstKeyCode& keyCode) = 0;
     // The system wants pixels shown again; answers the surface to copy them from.
     virtual const CPixelBuffer& platformPaint(const CRect& area) = 0;
@@ -45,6 +50,10 @@ public:
     // the editor closes at its next idle.
     virtual bool isGone() const { return false; }
 };
+
+// The longest pause between the two presses of a double click, in
+// milliseconds: the user's setting where the system has one.
+uint32_t platformDoubleClickTime();
 
 // Per-thread system set-up the editor base needs (OLE on Windows).
 void platformThreadInit();

@@ -125,8 +125,8 @@ X11Window::X11Window(Display* display, Window parent, int width, int height, CPl
     attributes.colormap = colormap;
     attributes.border_pixel = 0;
     attributes.background_pixel = 0;
-    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                            KeyReleaseMask | StructureNotifyMask;
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
+                            KeyPressMask | KeyReleaseMask | StructureNotifyMask;
     window = XCreateWindow(display, parent, 0, 0, (unsigned)width, (unsigned)height, 0, depth, InputOutput, visual,
                            CWColormap | CWBorderPixel | CWBackPixel | CWEventMask, &attributes);
     if (!window) return;
@@ -220,7 +220,7 @@ void X11Window::handleEvent(XEvent& event) {
             if (event.xbutton.button == Button4 || event.xbutton.button == Button5)
                 listener->platformWheel(where, event.xbutton.button == Button4 ? 1.0f : -1.0f, buttons);
             else if (long bit = buttonBit(event.xbutton.button))
-                listener->platformMouseDown(where, buttons | bit);
+                listener->platformMouseDown(where, buttons | bit, (uint32_t)event.xbutton.time);
             break;
         }
         case ButtonRelease:
@@ -231,6 +231,9 @@ void X11Window::handleEvent(XEvent& event) {
         case MotionNotify:
             listener->platformMouseMoved(CPoint{event.xmotion.x, event.xmotion.y},
                                          buttonsFromState(event.xmotion.state));
+            break;
+        case LeaveNotify:
+            listener->platformMouseLeft();
             break;
         case KeyPress: {
             KeySym sym = XLookupKeysym(&event.xkey, 0);
