@@ -59,6 +59,10 @@ bool COstrelEditor::open(void* ptr) {
     if (!buttonBitmap) buttonBitmap = new CBitmap(kResourceButton);
     createControls();
     createProgramStrip();
+    // Last, so that it lies over every control and the list.
+    readoutBox = new CValueReadout();
+    frame->addView(readoutBox);
+    readout.attach(frame, readoutBox);
     readPrograms();
     programSwitched.store(false, std::memory_order_relaxed);
     mailbox.clear();
@@ -119,6 +123,8 @@ void COstrelEditor::createProgramStrip() {
 void COstrelEditor::close() {
     if (!frame) return;
     AEffGUIEditor::close();
+    readout.attach(nullptr, nullptr);
+    readoutBox = nullptr;
     delete frame;
     frame = nullptr;
     for (int i = 0; i < kNumParams; ++i) {
@@ -155,6 +161,7 @@ void COstrelEditor::applyPendingChanges() {
         if (knobs[index]) knobs[index]->setValue(value);
         if (labels[index]) labels[index]->setText(text);
     });
+    readout.idle();
 }
 
 void COstrelEditor::valueChanged(CDrawContext* context, CControl* control) {
@@ -163,12 +170,14 @@ void COstrelEditor::valueChanged(CDrawContext* context, CControl* control) {
     if (!inRange((int)tag)) return;
     if (isSwitchParameter((int)tag)) {
         link->setParameter((int)tag, control->getValue() >= 0.5f ? 1.0f : 0.0f);
+        readout.valueChanged((int)tag);
         return;
     }
     link->setParameter((int)tag, control->getValue());
     char text[kDisplayBufferSize] = {};
     link->parameterText((int)tag, text);
     if (labels[tag]) labels[tag]->setText(text);
+    readout.valueChanged((int)tag);
 }
 
 // ---------------------------------------------------------------- programs
@@ -240,6 +249,29 @@ void COstrelEditor::closeProgramList() {
     if (frame) frame->setModalView(nullptr);
 }
 
-void COstrelEditor::beginEdit(VstInt32 index) { link->beginEdit(index); }
+void COstrelEditor::beginEdit(VstInt32 index) {
+    link->beginEdit(index);
+    readout.editBegun(index);
+}
 
-void COstrelEditor::endEdit(VstInt32 index) { link->endEdit(index); }
+void COstrelEditor::endEdit(VstInt32 index) {
+    link->endEdit(index);
+    readout.editEnded(index);
+}
+
+// ---------------------------------------------------------------- the readout
+
+int COstrelEditor::parameterOf(const CView* view) const {
+    if (!view) return -1;
+    for (int index = 0; index < kNumParams; ++index)
+        if (view == knobs[index] || view == buttons[index]) return index;
+    return -1;
+}
+
+CView* COstrelEditor::controlOf(int param) const {
+    if (!inRange(param)) return nullptr;
+    if (knobs[param]) return knobs[param];
+    return buttons[param];
+}
+
+void COstrelEditor::valueText(int param, char* text) { link->parameterText(param, text); }

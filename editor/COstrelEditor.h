@@ -20,6 +20,7 @@
 
 #include "editor/ParameterMailbox.h"
 #include "editor/ProgramStrip.h"
+#include "editor/ValueReadout.h"
 #include "gui/AEffGUIEditor.h"
 #include "gui/CControlListener.h"
 #include "instrument/EditorLink.h"
@@ -29,7 +30,10 @@ class CBitmap;
 class CLabel;
 class COnOffButton;
 
-class COstrelEditor : public AEffGUIEditor, public CControlListener, private ostrel::editor::ProgramStripListener {
+class COstrelEditor : public AEffGUIEditor,
+                      public CControlListener,
+                      private ostrel::editor::ProgramStripListener,
+                      private ostrel::editor::ReadoutSource {
 public:
     static constexpr int kNumParams = ostrel::editor::ParameterMailbox::kSlots;
 
@@ -64,6 +68,9 @@ public:
     }
     ostrel::editor::CProgramListView* getProgramList() const { return programList; }
     const ostrel::editor::ProgramNames& getShownPrograms() const { return shownPrograms; }
+    // The value readout's box while the window is open, and which parameter it shows (-1: none).
+    const ostrel::editor::CValueReadout* getReadout() const { return readoutBox; }
+    int getReadoutParameter() const { return readout.getShownParameter(); }
 
 protected:
     void applyPendingChanges() override;
@@ -82,6 +89,9 @@ private:
     void chooseProgram(int program) override;
     void loadFactoryBank() override;
     void closeProgramList() override;
+    int parameterOf(const CView* view) const override;
+    CView* controlOf(int param) const override;
+    void valueText(int param, char* text) override;
 
     ERect editorRect{};
     CBitmap* backgroundBitmap = nullptr;
@@ -98,4 +108,6 @@ private:
     ostrel::editor::CProgramStepButton* programPrev = nullptr;
     ostrel::editor::CProgramStepButton* programNext = nullptr;
     ostrel::editor::CProgramListView* programList = nullptr;
+    ostrel::editor::ValueReadout readout{*this};
+    ostrel::editor::CValueReadout* readoutBox = nullptr;
 };

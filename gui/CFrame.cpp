@@ -235,6 +235,8 @@ void CFrame::onMouseDown(CPoint where, long buttons, uint32_t time) {
         doubleClick.forget();
     else if (doubleClick.press(view, where, time))
         buttons |= kDoubleClick;
+    // A press also tells where the pointer is, moved or not.
+    hover(view);
     if (!view) return;
     mouseView = view;
     focusView = view;

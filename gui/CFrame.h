@@ -48,7 +48,7 @@ public:
     void redrawView(CView* view);
     // The area is redrawn at the next idle.
     void invalidRect(const CRect& area);
-    // From the view itself: it was shown or hidden.
+    // From the view itself: it was shown or hidden, moved or resized.
     void viewVisibilityChanged(CView* view);
 
     // While a modal view is set it is shown and takes every press, wheel step

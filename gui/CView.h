@@ -48,6 +48,8 @@ public:
     void setVisible(bool state);
 
     const CRect& getViewSize() const { return size; }
+    // Moves or resizes the view; the frame redraws where it was and where it is.
+    void setViewSize(const CRect& newSize);
     CFrame* getFrame() const { return frame; }
     void setFrame(CFrame* newFrame) { frame = newFrame; }
 
