@@ -74,7 +74,7 @@ TEST_F(ReadoutTest, MovingToAnotherControlStartsTheRestAgainAndLeavingHidesIt) {
     EXPECT_FALSE(shown()) << "gone as the pointer left the cutoff, not yet back for the resonance";
     idleFor(1);
     EXPECT_EQ(editor->getReadoutParameter(), 8);
-    frame()->onMouseMoved(CPoint{100, 300}, 0);  // the bare panel between boxes
+    frame()->onMouseMoved(CPoint{253, 300}, 0);  // the bare panel between boxes
     EXPECT_FALSE(shown());
     rest(9, ValueReadout::kRestMilliseconds);
     EXPECT_STREQ(box()->getName(), "Glide State");
@@ -135,7 +135,7 @@ TEST_F(ReadoutTest, FollowsTheHostsChangesAndAWheelStepAwayFromThePointerShowsNo
     // The arrow keys move the focused knob wherever the pointer is.
     frame()->onMouseDown(centreOfControl(param), kLButton);
     frame()->onMouseUp(centreOfControl(param), 0);
-    frame()->onMouseMoved(CPoint{100, 300}, 0);
+    frame()->onMouseMoved(CPoint{253, 300}, 0);
     VstKeyCode up{0, VKEY_UP, 0};
     ASSERT_TRUE(frame()->onKeyDown(up));
     EXPECT_FLOAT_EQ(plugin->getParameter(param), 0.35f);

@@ -11,7 +11,10 @@
 #include "gui/CAnimKnob.h"
 #include "gui/CFrame.h"
 #include "gui/COnOffButton.h"
+#include "editor/ValueReadout.h"
+#include "instrument/InitialBank.h"
 #include "tests/editor/FakePlugin.h"
+#include "tests/editor/ManualClock.h"
 #include "tests/editor/X11TestHost.h"
 #include "vst2/EffectEditorLink.h"
 
@@ -223,6 +226,85 @@ TEST_F(X11EditorTest, HostChangesReachTheWindowAtIdle) {
     for (int i = 0; i < 94; ++i) plugin->setParameter(i, (float)((i * 37) % 94) / 93.0f);
     pump(3);
     expectScreenIsTheHeadlessPicture("x11-all-changed");
+}
+
+// The readout's rest timed by a clock the test moves; the window's events
+// are the X server's own.
+class X11ReadoutTest : public X11EditorTest {
+protected:
+    void SetUp() override {
+        X11EditorTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        editor->getFrame()->setTimeSource(&clock);
+        opened = host->screenshot(820, 664);
+    }
+    void restFor(uint32_t ms) {
+        pump(3);
+        clock.advance(ms);
+        pump(3);
+    }
+    CRect readoutRect() { return editor->getReadout()->getViewSize(); }
+
+    ManualClock clock;
+    CPixelBuffer opened{1, 1};
+};
+
+TEST_F(X11ReadoutTest, AppearsAfterTheRestAndLeavesNoTraceWhenThePointerLeaves) {
+    const int param = 7;
+    ASSERT_TRUE(X11TestHost::xdotool("mousemove " + point(knobCentre(param))));
+    restFor(editor::ValueReadout::kRestMilliseconds - 1);
+    EXPECT_FALSE(editor->getReadout()->isVisible());
+    restFor(1);
+    ASSERT_TRUE(editor->getReadout()->isVisible());
+    char text[32];
+    FakePlugin::displayFor(param, plugin->getParameter(param), text);
+    EXPECT_EQ(std::string(editor->getReadout()->getValue()), std::string("Cutoff = ") + text + " Hz");
+    expectScreenIsTheHeadlessPicture("x11-readout");
+    CPixelBuffer shown = host->screenshot(820, 664);
+    EXPECT_GT(X11TestHost::countDifferences(shown, opened), 0);
+    // Out of the window: a leave, not a move onto anything.
+    ASSERT_TRUE(X11TestHost::xdotool("mousemove 1000 900"));
+    pump();
+    EXPECT_FALSE(editor->getReadout()->isVisible());
+    CPixelBuffer after = host->screenshot(820, 664, shotPath("x11-readout-gone"));
+    EXPECT_EQ(X11TestHost::countDifferences(after, opened), 0) << "the panel as it was before";
+}
+
+TEST_F(X11ReadoutTest, FollowsADragAndNeverCoversTheKnob) {
+    const int param = 34;
+    const CRect knob = editor->getKnob(param)->getViewSize();
+    ASSERT_TRUE(X11TestHost::xdotool("mousemove " + point(knobCentre(param)) + " mousedown 1" + upSteps(6, 10)));
+    pump();
+    ASSERT_TRUE(editor->getReadout()->isVisible()) << "shown during the drag without any rest";
+    char text[32], expected[64];
+    FakePlugin::displayFor(param, plugin->getParameter(param), text);
+    std::snprintf(expected, sizeof(expected), "Env1 A = %s sec", text);
+    EXPECT_STREQ(editor->getReadout()->getValue(), expected);
+    EXPECT_TRUE(readoutRect().intersection(knob).isEmpty());
+    expectScreenIsTheHeadlessPicture("x11-readout-drag");
+    ASSERT_TRUE(X11TestHost::xdotool("mouseup 1 mousemove 1000 900"));
+    pump();
+    EXPECT_FALSE(editor->getReadout()->isVisible());
+    expectScreenIsTheHeadlessPicture("x11-readout-drag-ended");
+}
+
+TEST_F(X11EditorTest, ADoubleClickSetsTheInitialValueAndASlowOneIsTwoClicks) {
+    const int param = 36;
+    const float initial = ostrel::initialParameterValue(param);
+    const float moved = plugin->getParameter(param);
+    ASSERT_NE(moved, initial);
+    // Slower than any double-click time: two clicks, nothing changes.
+    ASSERT_TRUE(X11TestHost::xdotool("mousemove " + point(knobCentre(param)) + " click 1 sleep 0.7 click 1"));
+    pump();
+    const HostEvent begin{audioMasterBeginEdit, param, 0.0f}, end{audioMasterEndEdit, param, 0.0f};
+    EXPECT_EQ(HostLog::edits(), (std::vector<HostEvent>{begin, end, begin, end}));
+    EXPECT_EQ(plugin->getParameter(param), moved);
+    HostLog::clear();
+    ASSERT_TRUE(X11TestHost::xdotool("sleep 0.7 click --repeat 2 --delay 60 1"));
+    pump();
+    EXPECT_EQ(HostLog::edits(),
+              (std::vector<HostEvent>{begin, end, begin, {audioMasterAutomate, param, initial}, end}));
+    EXPECT_EQ(plugin->getParameter(param), initial);
 }
 
 }  // namespace
