@@ -8,10 +8,10 @@
 #include <thread>
 
 #include "editor/COstrelEditor.h"
+#include "editor/ValueReadout.h"
 #include "gui/CAnimKnob.h"
 #include "gui/CFrame.h"
 #include "gui/COnOffButton.h"
-#include "editor/ValueReadout.h"
 #include "instrument/InitialBank.h"
 #include "tests/editor/FakePlugin.h"
 #include "tests/editor/ManualClock.h"
