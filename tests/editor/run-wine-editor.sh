@@ -9,6 +9,9 @@
 # Then the program strip: stepping, choosing from the list, loading the
 # factory bank and Escape from the host, each change from the editor followed
 # by audioMasterUpdateDisplay, each screenshot the headless picture of the state.
+# Last the value readout (shown after the pointer rests on a knob, gone
+# without a trace once it leaves the window) and the double click that sets
+# the initial program's value, against two slow clicks that change nothing.
 #
 #   tests/editor/run-wine-editor.sh LINUX_BUILD_DIR WIN_BUILD_DIR [WIN_BUILD_DIR ...]
 #
@@ -35,13 +38,18 @@ snapshot="$linux_build/tools/editor-snapshot/ostrel-editor-snapshot"
 "$snapshot" "$work/strip-list.png" --program 1 --list
 "$snapshot" "$work/strip-factory-list.png" --program 39 --factory
 "$snapshot" "$work/strip-factory.png" --program 39 --factory --close
+"$snapshot" "$work/strip-readout.png" --program 39 --factory --close --readout 7
 "$linux_build/tools/preset/ostrel-preset" list "$source_dir/resources/factory.fxb" | tail -n +2 > "$work/factory-names.txt"
 
+outside_at="1000 900"
 param=34        # Attack, the first knob of the amplifier envelope at (260, 150)
 knob_x=284
 knob_y=174
 failures=0
 passes=0
+# The display starts with the pointer in the middle of the screen, over a
+# knob once the window opens; resting there would show its readout.
+xdotool mousemove $outside_at
 
 check() {  # name, condition result
     if [ "$2" = 0 ]; then
@@ -59,6 +67,7 @@ check() {  # name, condition result
 prev_at="18 86"
 next_at="190 86"
 name_at="104 86"
+cutoff_at="584 64"
 entry40_at="312 210"
 factory_at="88 567"
 close_at="762 567"
@@ -136,6 +145,29 @@ strip_checks() {  # name, host, dll
     differing=$(screen_is "wine-$name-factory-strip" "$work/strip-factory.png")
     check "$name: Escape from the host closes the list ($(grep '^key' "$strip_log" | tr -d '\r'), $differing pixels differ)" \
         "$([ "$differing" = 0 ] && grep -q '^key 1' "$strip_log" && [ "$(displays)" = 5 ]; echo $?)"
+
+    xdotool mousemove $cutoff_at
+    sleep 0.9
+    differing=$(screen_is "wine-$name-readout" "$work/strip-readout.png")
+    check "$name: resting on the cutoff knob shows its readout, as the headless picture ($differing pixels differ)" \
+        "$([ "$differing" = 0 ]; echo $?)"
+    xdotool mousemove $outside_at
+    sleep 0.4
+    differing=$(screen_is "wine-$name-readout-gone" "$work/strip-factory.png")
+    check "$name: the readout leaves no trace when the pointer leaves ($differing pixels differ)" \
+        "$([ "$differing" = 0 ]; echo $?)"
+
+    local mark initial edits
+    mark=$(wc -l < "$strip_log")
+    initial=$(tr -d '\r' < "$strip_log" | awk '$1 == "start" { print $3 }')
+    xdotool mousemove $knob_x $knob_y click 1 sleep 0.8 click 1 sleep 0.8 click --repeat 2 --delay 60 1
+    sleep 0.4
+    ask report reported 4
+    edits=$(tail -n +$((mark + 1)) "$strip_log" | tr -d '\r' |
+        awk '$1 == "begin" || $1 == "end" { printf "%s%s ", $1, $2 } $1 == "automate" { printf "%s%s=%s ", $1, $2, $3 }')
+    local want="begin$param end$param begin$param end$param begin$param end$param begin$param automate$param=$initial end$param "
+    check "$name: two slow clicks change nothing, a double click sets the initial $initial ($edits)" \
+        "$([ "$edits" = "$want" ]; echo $?)"
 
     echo quit >&3
     exec 3>&-
