@@ -7,6 +7,7 @@
 #include "gui/CAnimKnob.h"
 #include "gui/CBitmap.h"
 #include "gui/CFrame.h"
+#include "gui/CKnobGesture.h"
 #include "gui/COnOffButton.h"
 #include "instrument/InitialBank.h"
 #include "params/ParamIndex.h"
@@ -27,13 +28,9 @@ void releaseBitmap(CBitmap*& bitmap) {
 
 }  // namespace
 
-COstrelEditor::COstrelEditor(AudioEffect* effect, std::unique_ptr<ostrel::EditorLink> link)
-    : AEffGUIEditor(effect), link(std::move(link)) {
+COstrelEditor::COstrelEditor(std::unique_ptr<ostrel::EditorLink> link) : link(std::move(link)) {
     backgroundBitmap = new CBitmap(kResourcePanel);
-    editorRect.top = 0;
-    editorRect.left = 0;
-    editorRect.bottom = (VstInt16)backgroundBitmap->getHeight();
-    editorRect.right = (VstInt16)backgroundBitmap->getWidth();
+    setSize(EditorSize{backgroundBitmap->getWidth(), backgroundBitmap->getHeight()});
 }
 
 COstrelEditor::~COstrelEditor() {
@@ -41,20 +38,15 @@ COstrelEditor::~COstrelEditor() {
     releaseBitmap(backgroundBitmap);
 }
 
-bool COstrelEditor::getRect(ERect** rect) {
-    *rect = &editorRect;
-    return true;
-}
-
-bool COstrelEditor::open(void* ptr) {
-    AEffGUIEditor::open(ptr);
-    frame = new CFrame(CRect(0, 0, backgroundBitmap->getWidth(), backgroundBitmap->getHeight()), ptr, this);
-    if (ptr && !frame->hasWindow()) {
+bool COstrelEditor::open(void* parent) {
+    EditorWindow::open(parent);
+    frame = new CFrame(CRect(0, 0, backgroundBitmap->getWidth(), backgroundBitmap->getHeight()), parent, this);
+    if (parent && !frame->hasWindow()) {
         close();
         return false;
     }
     frame->setBackground(backgroundBitmap);
-    setKnobMode(kLinearMode);
+    setKnobMode(kKnobLinear);
     if (!knobBitmap) knobBitmap = new CBitmap(kResourceKnob);
     if (!buttonBitmap) buttonBitmap = new CBitmap(kResourceButton);
     createControls();
@@ -122,7 +114,7 @@ void COstrelEditor::createProgramStrip() {
 
 void COstrelEditor::close() {
     if (!frame) return;
-    AEffGUIEditor::close();
+    EditorWindow::close();
     readout.attach(nullptr, nullptr);
     readoutBox = nullptr;
     delete frame;
@@ -140,7 +132,7 @@ void COstrelEditor::close() {
     releaseBitmap(buttonBitmap);
 }
 
-void COstrelEditor::setParameter(VstInt32 index, float value) {
+void COstrelEditor::setParameter(int index, float value) {
     if (!isOpen() || !inRange(index)) return;
     if (isSwitchParameter(index)) {
         mailbox.post(index, value >= 0.5f ? 1.0f : 0.0f, nullptr);
@@ -249,12 +241,12 @@ void COstrelEditor::closeProgramList() {
     if (frame) frame->setModalView(nullptr);
 }
 
-void COstrelEditor::beginEdit(VstInt32 index) {
+void COstrelEditor::beginEdit(int index) {
     link->beginEdit(index);
     readout.editBegun(index);
 }
 
-void COstrelEditor::endEdit(VstInt32 index) {
+void COstrelEditor::endEdit(int index) {
     link->endEdit(index);
     readout.editEnded(index);
 }

@@ -3,7 +3,7 @@
 // switches, every control tagged with its parameter index; and the program
 // strip, with the list of programs it opens.
 //
-// Threads: open, close, getRect, idle and the controls' gestures run on the
+// Threads: open, close, idle and the controls' gestures run on the
 // host's user-interface thread; setParameter on any thread (the audio thread
 // for MIDI controllers), which only posts to the mailbox.
 //
@@ -21,8 +21,8 @@
 #include "editor/ParameterMailbox.h"
 #include "editor/ProgramStrip.h"
 #include "editor/ValueReadout.h"
-#include "gui/AEffGUIEditor.h"
 #include "gui/CControlListener.h"
+#include "gui/EditorWindow.h"
 #include "instrument/EditorLink.h"
 
 class CAnimKnob;
@@ -30,30 +30,28 @@ class CBitmap;
 class CLabel;
 class COnOffButton;
 
-class COstrelEditor : public AEffGUIEditor,
+class COstrelEditor : public EditorWindow,
                       public CControlListener,
                       private ostrel::editor::ProgramStripListener,
                       private ostrel::editor::ReadoutSource {
 public:
     static constexpr int kNumParams = ostrel::editor::ParameterMailbox::kSlots;
 
-    // Attaches itself to effect as its window's owner; everything it shows
-    // and every gesture goes through link.
-    COstrelEditor(AudioEffect* effect, std::unique_ptr<ostrel::EditorLink> link);
+    // Everything it shows and every gesture goes through link.
+    explicit COstrelEditor(std::unique_ptr<ostrel::EditorLink> link);
     ~COstrelEditor() override;
 
-    bool getRect(ERect** rect) override;
-    bool open(void* ptr) override;
+    bool open(void* parent) override;
     void close() override;
 
     // Any thread. Moves the parameter's control and label at the next idle.
-    void setParameter(VstInt32 index, float value) override;
+    void setParameter(int index, float value);
     // Any thread (the audio thread for MIDI Program Change): the plug-in
     // switched programs; every control shows the program's values at the next idle.
     void programChanged() { programSwitched.store(true, std::memory_order_release); }
     // User-interface thread: a control's gesture, sent through the link.
-    void beginEdit(VstInt32 index) override;
-    void endEdit(VstInt32 index) override;
+    void beginEdit(int index) override;
+    void endEdit(int index) override;
     // A user changed a control.
     void valueChanged(CDrawContext* context, CControl* control) override;
 
@@ -93,7 +91,6 @@ private:
     CView* controlOf(int param) const override;
     void valueText(int param, char* text) override;
 
-    ERect editorRect{};
     CBitmap* backgroundBitmap = nullptr;
     CBitmap* knobBitmap = nullptr;
     CBitmap* buttonBitmap = nullptr;

@@ -5,8 +5,8 @@
 #include "editor/EditorLayout.h"
 #include "gui/CDrawContext.h"
 #include "gui/CFrame.h"
+#include "gui/CKeyCode.h"
 #include "resources/generator/ArtColours.h"
-#include "vst2/abi/aeffeditor.h"
 
 namespace ostrel::editor {
 
@@ -128,8 +128,8 @@ void CProgramListView::onMouseDown(CPoint where, long buttons) {
     if (column < kListColumns && row < kListRows) listener->chooseProgram(column * kListRows + row);
 }
 
-long CProgramListView::onKeyDown(VstKeyCode& keyCode) {
-    if (keyCode.virt != VKEY_ESCAPE) return -1;
+long CProgramListView::onKeyDown(const CKeyCode& keyCode) {
+    if (keyCode.virt != kKeyEscape) return -1;
     listener->closeProgramList();
     return 1;
 }

@@ -64,7 +64,7 @@ public:
 
     void draw(CDrawContext* context) override;
     void onMouseDown(CPoint where, long buttons) override;
-    long onKeyDown(VstKeyCode& keyCode) override;
+    long onKeyDown(const CKeyCode& keyCode) override;
 
     // One entry is redrawn at the next idle.
     void invalidateEntry(int program);

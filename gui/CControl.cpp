@@ -1,8 +1,8 @@
 #include "gui/CControl.h"
 
-#include "gui/AEffGUIEditor.h"
 #include "gui/CControlListener.h"
 #include "gui/CFrame.h"
+#include "gui/EditorWindow.h"
 
 void CControl::bounceValue() {
     if (value > vmax)

@@ -1,11 +1,11 @@
 #include "gui/CFrame.h"
 
-#include "gui/AEffGUIEditor.h"
 #include "gui/CBitmap.h"
 #include "gui/CHoverListener.h"
 #include "gui/CView.h"
+#include "gui/EditorWindow.h"
 
-CFrame::CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor)
+CFrame::CFrame(const CRect& size, void* systemWindow, EditorWindow* editor)
     : size(size),
       editor(editor),
       surface(size.width(), size.height()),
@@ -275,7 +275,7 @@ bool CFrame::onWheel(CPoint where, float distance, long buttons) {
     return view && view->onWheel(where, distance, buttons);
 }
 
-bool CFrame::onKeyDown(VstKeyCode& keyCode) {
+bool CFrame::onKeyDown(const CKeyCode& keyCode) {
     CView* view = modalView ? modalView : focusView;
     return view && view->onKeyDown(keyCode) > 0;
 }

@@ -17,17 +17,17 @@
 #include "gui/CTimeSource.h"
 #include "gui/platform/PlatformWindow.h"
 
-class AEffGUIEditor;
+class EditorWindow;
 class CBitmap;
 class CHoverListener;
 class CView;
 
 class CFrame : public CPlatformWindowListener {
 public:
-    CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor);
+    CFrame(const CRect& size, void* systemWindow, EditorWindow* editor);
     ~CFrame() override;
 
-    AEffGUIEditor* getEditor() const { return editor; }
+    EditorWindow* getEditor() const { return editor; }
     void setBackground(CBitmap* bitmap);
     // The frame owns the view from now on.
     void addView(CView* view);
@@ -37,6 +37,8 @@ public:
     const CPixelBuffer& getSurface() const { return surface; }
     bool hasWindow() const { return window != nullptr; }
     void* getSystemWindow() const { return window ? window->getNativeHandle() : nullptr; }
+    // The window system connection the window's events come on, or -1.
+    int getConnectionFd() const { return window ? window->getConnectionFd() : -1; }
     // The window went away with the host's window it lived in.
     bool isWindowGone() const { return window && window->isGone(); }
 
@@ -82,7 +84,7 @@ public:
     void onMouseMoved(CPoint where, long buttons);
     void onMouseUp(CPoint where, long buttons);
     bool onWheel(CPoint where, float distance, long buttons);
-    bool onKeyDown(VstKeyCode& keyCode);
+    bool onKeyDown(const CKeyCode& keyCode);
     CView* getFocusView() const { return focusView; }
 
     // Regions drawn since the last push, for tests of what reaches the window.
@@ -94,7 +96,7 @@ public:
     void platformMouseUp(CPoint where, long buttons) override { onMouseUp(where, buttons); }
     void platformWheel(CPoint where, float distance, long buttons) override { onWheel(where, distance, buttons); }
     void platformMouseLeft() override { onMouseLeft(); }
-    bool platformKeyDown(VstKeyCode& keyCode) override { return onKeyDown(keyCode); }
+    bool platformKeyDown(const CKeyCode& keyCode) override { return onKeyDown(keyCode); }
     const CPixelBuffer& platformPaint(const CRect& area) override;
 
 private:
@@ -109,7 +111,7 @@ private:
     static constexpr size_t kMaxRegions = 128;
 
     CRect size;
-    AEffGUIEditor* editor;
+    EditorWindow* editor;
     CPixelBuffer surface;
     CDrawContext context;
     CBitmap* background = nullptr;

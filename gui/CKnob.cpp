@@ -1,9 +1,9 @@
 #include "gui/CKnob.h"
 
-#include "gui/AEffGUIEditor.h"
 #include "gui/CControlListener.h"
 #include "gui/CFrame.h"
-#include "vst2/abi/aeffeditor.h"
+#include "gui/CKeyCode.h"
+#include "gui/EditorWindow.h"
 
 void CKnob::onMouseDown(CPoint where, long buttons) {
     if (!(buttons & kLButton)) return;
@@ -23,7 +23,7 @@ void CKnob::onMouseDown(CPoint where, long buttons) {
     }
     beginEdit();
     dragging = true;
-    gesture.begin(where, buttons, value, size, AEffGUIEditor::getKnobMode(), zoomFactor);
+    gesture.begin(where, buttons, value, size, EditorWindow::getKnobMode(), zoomFactor);
 }
 
 void CKnob::onMouseMoved(CPoint where, long buttons) {
@@ -49,15 +49,15 @@ bool CKnob::onWheel(CPoint where, float distance, long buttons) {
     return true;
 }
 
-long CKnob::onKeyDown(VstKeyCode& keyCode) {
-    float step = (keyCode.modifier & MODIFIER_SHIFT) ? 0.1f * wheelInc : wheelInc;
+long CKnob::onKeyDown(const CKeyCode& keyCode) {
+    float step = (keyCode.modifier & kModifierShift) ? 0.1f * wheelInc : wheelInc;
     switch (keyCode.virt) {
-        case VKEY_UP:
-        case VKEY_RIGHT:
+        case kKeyUp:
+        case kKeyRight:
             stepTo(value + step);
             return 1;
-        case VKEY_DOWN:
-        case VKEY_LEFT:
+        case kKeyDown:
+        case kKeyLeft:
             stepTo(value - step);
             return 1;
         default:

@@ -22,7 +22,7 @@ public:
     void onMouseMoved(CPoint where, long buttons) override;
     void onMouseUp(CPoint where, long buttons) override;
     bool onWheel(CPoint where, float distance, long buttons) override;
-    long onKeyDown(VstKeyCode& keyCode) override;
+    long onKeyDown(const CKeyCode& keyCode) override;
 
 private:
     // Sets the value and reports it in an edit of its own, if it changed.

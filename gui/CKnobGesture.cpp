@@ -21,7 +21,7 @@ void CKnobGesture::begin(CPoint where, long buttons, float startValue, const CRe
 
 long CKnobGesture::effectiveMode(long buttons) const {
     if (!(buttons & kAlt)) return mode;
-    return mode == kLinearMode ? kCircularMode : kLinearMode;
+    return mode == kKnobLinear ? kKnobCircular : kKnobLinear;
 }
 
 float CKnobGesture::linearRange(long buttons) const { return (buttons & kShift) ? kLinearRange * zoom : kLinearRange; }
@@ -52,7 +52,7 @@ float CKnobGesture::valueAtAngle(float angle) const {
 float CKnobGesture::moveTo(CPoint where, long buttons) {
     if (effectiveMode(buttons) != activeMode) anchor(where, buttons);
     switch (activeMode) {
-        case kLinearMode: {
+        case kKnobLinear: {
             float diff = (float)((anchorPoint.v - where.v) + (where.h - anchorPoint.h));
             if ((buttons & kShift) != shiftState) {
                 float newRange = linearRange(buttons);
@@ -63,7 +63,7 @@ float CKnobGesture::moveTo(CPoint where, long buttons) {
             value = clampUnit(anchorValue + diff / range);
             break;
         }
-        case kRelativCircularMode: {
+        case kKnobRelativeCircular: {
             float angle = angleAt(where);
             float turn = angle - lastAngle;
             if (turn > 180.0f)

@@ -9,7 +9,13 @@
 #pragma once
 
 #include "gui/CRect.h"
-#include "vst2/abi/aeffectx.h"  // the knob modes (VstKnobMode), as effSetEditKnobMode gives them
+
+// The ways a knob can follow the mouse, as a host may choose them.
+enum CKnobMode : long {
+    kKnobCircular = 0,
+    kKnobRelativeCircular,
+    kKnobLinear,
+};
 
 class CKnobGesture {
 public:
@@ -36,8 +42,8 @@ private:
     float range = kLinearRange;
     float lastAngle = 0.0f;
     float value = 0.0f;
-    long mode = kLinearMode;
-    long activeMode = kLinearMode;
+    long mode = kKnobLinear;
+    long activeMode = kKnobLinear;
     long shiftState = 0;
     float zoom = 1.0f;
 };

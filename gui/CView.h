@@ -6,7 +6,7 @@
 
 class CDrawContext;
 class CFrame;
-struct VstKeyCode;
+struct CKeyCode;
 
 // Mouse buttons and modifier keys, as one bit set.
 enum CButtonState : long {
@@ -37,7 +37,7 @@ public:
     // distance in wheel steps, positive away from the user. True when used.
     virtual bool onWheel(CPoint where, float distance, long buttons) { return false; }
     // 1 when the key was used, -1 when it goes back to the host.
-    virtual long onKeyDown(VstKeyCode& keyCode) { return -1; }
+    virtual long onKeyDown(const CKeyCode& keyCode) { return -1; }
 
     virtual bool isDirty() const { return dirty; }
     virtual void setDirty(bool state = true) { dirty = state; }

@@ -3,8 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "editor/COstrelEditor.h"
-#include "vst2/EffectEditorLink.h"
+#include "vst2/EffectEditor.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ COstrelSynth::COstrelSynth(audioMasterCallback audioMaster)
         setUniqueID(kUniqueId);
     }
     // Without an editor the plug-in still works; the has-editor flag follows.
-    setEditor(ostrel::vst2::attachEditor(this));
+    ostrel::vst2::attachEditor(this);
 }
 
 COstrelSynth::~COstrelSynth() = default;
@@ -77,13 +76,13 @@ VstInt32 COstrelSynth::processEvents(VstEvents* events) {
 
 void COstrelSynth::parameterChanged(int index, float value) {
     // The open editor moves the control and its label at its next idle.
-    if (editor && editor->isOpen()) static_cast<AEffGUIEditor*>(editor)->setParameter(index, value);
+    if (editor && editor->isOpen()) static_cast<ostrel::vst2::EffectEditor*>(editor)->setParameter(index, value);
 }
 
 void COstrelSynth::controllerMoved(int index, float value) { callHost(audioMasterAutomate, index, 0, nullptr, value); }
 
 void COstrelSynth::programSwitched() {
-    if (editor) static_cast<COstrelEditor*>(editor)->programChanged();
+    if (editor) static_cast<ostrel::vst2::EffectEditor*>(editor)->programChanged();
 }
 
 // ---------------------------------------------------------------- parameters, programs, state (any thread)

@@ -1,6 +1,5 @@
 #include "vst2/EffectEditorLink.h"
 
-#include "editor/COstrelEditor.h"
 #include "instrument/FactoryBank.h"
 #include "params/SynthProgram.h"
 #include "vst2/abi/audioeffectx.h"
@@ -37,10 +36,6 @@ void EffectEditorLink::selectProgram(int program) {
 void EffectEditorLink::loadFactoryBank() {
     void* records = const_cast<uint8_t*>(factoryBankRecords());
     if (effect->setChunk(records, kBankChunkSize, false) != 0 && programHost) programHost->updateDisplay();
-}
-
-COstrelEditor* attachEditor(AudioEffect* effect) {
-    return new (std::nothrow) COstrelEditor(effect, std::make_unique<EffectEditorLink>(effect));
 }
 
 }  // namespace ostrel::vst2

@@ -10,7 +10,6 @@
 
 class AudioEffect;
 class AudioEffectX;
-class COstrelEditor;
 
 namespace ostrel::vst2 {
 
@@ -34,9 +33,5 @@ private:
     // Null when the effect has no program calls.
     AudioEffectX* programHost;
 };
-
-// Main thread: the editor for effect, attached to it as its editor (the
-// effect's has-editor flag follows); the effect owns it.
-COstrelEditor* attachEditor(AudioEffect* effect);
 
 }  // namespace ostrel::vst2

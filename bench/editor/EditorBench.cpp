@@ -13,7 +13,7 @@
 #include "editor/EditorLayout.h"
 #include "gui/CFrame.h"
 #include "vst2/COstrelSynth.h"
-#include "vst2/EffectEditorLink.h"
+#include "vst2/EffectEditor.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*
 
 struct Plugin {
     Plugin() : synth(new COstrelSynth(&host)) {
-        editor = dynamic_cast<COstrelEditor*>(synth->getEditor());
+        editor = ostrel::vst2::panelOf(synth);
         if (!editor) editor = ostrel::vst2::attachEditor(synth);
     }
     ~Plugin() { delete synth; }

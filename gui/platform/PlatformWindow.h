@@ -10,7 +10,7 @@
 #include "gui/CPixelBuffer.h"
 #include "gui/CRect.h"
 
-struct VstKeyCode;
+struct CKeyCode;
 
 class CPlatformWindowListener {
 public:
@@ -23,7 +23,7 @@ public:
     virtual void platformWheel(CPoint where, float distance, long buttons) = 0;
     // The pointer left the window (no button held, or the gesture ended outside).
     virtual void platformMouseLeft() = 0;
-    virtual bool platformKeyDown(VstKeyCode& keyCode) = 0;
+    virtual bool platformKeyDown(const CKeyCode& keyCode) = 0;
     // The system wants pixels shown again; answers the surface to copy them from.
     virtual const CPixelBuffer& platformPaint(const CRect& area) = 0;
 };
@@ -46,6 +46,9 @@ public:
     // Sends what present queued.
     virtual void flush() = 0;
     virtual void* getNativeHandle() const = 0;
+    // The connection events come on, for a host loop to watch: a file
+    // descriptor, or -1 where the host's own message loop delivers them.
+    virtual int getConnectionFd() const { return -1; }
     // The system destroyed the window, with the host's window it lived in:
     // the editor closes at its next idle.
     virtual bool isGone() const { return false; }

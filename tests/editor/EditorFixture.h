@@ -8,7 +8,7 @@
 #include "editor/EditorLayout.h"
 #include "gui/CFrame.h"
 #include "tests/editor/FakePlugin.h"
-#include "vst2/EffectEditorLink.h"
+#include "vst2/EffectEditor.h"
 
 namespace ostrel::test {
 

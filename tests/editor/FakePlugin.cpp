@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/AEffGUIEditor.h"
 #include "params/ParamIndex.h"
+#include "vst2/EffectEditor.h"
 
 namespace ostrel::test {
 
@@ -70,7 +70,7 @@ void FakePlugin::displayFor(int index, float value, char* text) {
 
 void FakePlugin::setParameter(VstInt32 index, float value) {
     if (index >= 0 && index < 94) values[index].store(quantise(index, value));
-    if (editor && editor->isOpen()) static_cast<AEffGUIEditor*>(editor)->setParameter(index, value);
+    if (editor && editor->isOpen()) static_cast<ostrel::vst2::EffectEditor*>(editor)->setParameter(index, value);
 }
 
 float FakePlugin::getParameter(VstInt32 index) { return index >= 0 && index < 94 ? values[index].load() : 0.0f; }

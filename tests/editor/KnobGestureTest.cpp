@@ -33,22 +33,22 @@ TEST(KnobGesture, LinearTable) {
         {0.3f, 0, 0, kLButton, 0.3f},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(dragTo(kLinearMode, c.start, CPoint{kCentre.h + c.dx, kCentre.v + c.dy}, c.buttons), c.expected,
+        EXPECT_NEAR(dragTo(kKnobLinear, c.start, CPoint{kCentre.h + c.dx, kCentre.v + c.dy}, c.buttons), c.expected,
                     1e-6f)
             << c.start << " " << c.dx << "," << c.dy;
 }
 
 TEST(KnobGesture, LinearValueIsHeldButTheMouseTravelIsRemembered) {
     CKnobGesture gesture;
-    gesture.begin(kCentre, kLButton, 0.9f, kKnob, kLinearMode, 2.5f);
+    gesture.begin(kCentre, kLButton, 0.9f, kKnob, kKnobLinear, 2.5f);
     EXPECT_EQ(gesture.moveTo(CPoint{124, 24}, kLButton), 1.0f);            // +0.5, held at 1
     EXPECT_NEAR(gesture.moveTo(CPoint{124, 104}, kLButton), 1.0f, 1e-6f);  // back to +0.1 -> still 1.0
     EXPECT_NEAR(gesture.moveTo(CPoint{124, 144}, kLButton), 0.8f, 1e-6f);  // -0.1
 }
 
 TEST(KnobGesture, ZoomFactorSetsTheShiftRange) {
-    EXPECT_NEAR(dragTo(kLinearMode, 0.0f, CPoint{124, 24}, kLButton | kShift, 1.5f), 100.0f / 300.0f, 1e-6f);
-    EXPECT_NEAR(dragTo(kLinearMode, 0.0f, CPoint{124, 24}, kLButton | kShift, 2.5f), 0.2f, 1e-6f);
+    EXPECT_NEAR(dragTo(kKnobLinear, 0.0f, CPoint{124, 24}, kLButton | kShift, 1.5f), 100.0f / 300.0f, 1e-6f);
+    EXPECT_NEAR(dragTo(kKnobLinear, 0.0f, CPoint{124, 24}, kLButton | kShift, 2.5f), 0.2f, 1e-6f);
 }
 
 TEST(KnobGesture, CircularFollowsTheAngleAndStaysAtTheEndBelowTheKnob) {
@@ -65,18 +65,18 @@ TEST(KnobGesture, CircularFollowsTheAngleAndStaysAtTheEndBelowTheKnob) {
         {0.8f, 20, 20, 1.0f},  // 135 degrees: just past the last frame
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(dragTo(kCircularMode, c.start, CPoint{kCentre.h + c.dx, kCentre.v + c.dy}), c.expected, 1e-4f)
+        EXPECT_NEAR(dragTo(kKnobCircular, c.start, CPoint{kCentre.h + c.dx, kCentre.v + c.dy}), c.expected, 1e-4f)
             << c.dx << "," << c.dy;
 }
 
 TEST(KnobGesture, AltSwapsLinearAndAngle) {
-    EXPECT_NEAR(dragTo(kLinearMode, 0.3f, CPoint{124, 104}, kLButton | kAlt), 135.0f / 269.0f, 1e-4f);
-    EXPECT_NEAR(dragTo(kCircularMode, 0.3f, CPoint{124, 104}, kLButton | kAlt), 0.4f, 1e-6f);
+    EXPECT_NEAR(dragTo(kKnobLinear, 0.3f, CPoint{124, 104}, kLButton | kAlt), 135.0f / 269.0f, 1e-4f);
+    EXPECT_NEAR(dragTo(kKnobCircular, 0.3f, CPoint{124, 104}, kLButton | kAlt), 0.4f, 1e-6f);
 }
 
 TEST(KnobGesture, RelativeCircularMovesByTheTurn) {
     CKnobGesture gesture;
-    gesture.begin(CPoint{124, 104}, kLButton, 0.2f, kKnob, kRelativCircularMode, 2.5f);  // from straight up
+    gesture.begin(CPoint{124, 104}, kLButton, 0.2f, kKnob, kKnobRelativeCircular, 2.5f);  // from straight up
     EXPECT_NEAR(gesture.moveTo(CPoint{144, 124}, kLButton), 0.2f + 90.0f / 269.0f, 1e-4f);
     EXPECT_NEAR(gesture.moveTo(CPoint{124, 104}, kLButton), 0.2f, 1e-4f);
 }

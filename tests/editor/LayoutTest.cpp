@@ -10,7 +10,7 @@
 #include "gui/COnOffButton.h"
 #include "params/ParamIndex.h"
 #include "tests/editor/EditorFixture.h"
-#include "vst2/EffectEditorLink.h"
+#include "vst2/EffectEditor.h"
 
 namespace ostrel::test {
 namespace {
@@ -145,12 +145,13 @@ TEST_F(LayoutTest, RectangleIsThePanelsSizeBeforeAndAfterOpen) {
     ERect* rect = nullptr;
     FakePlugin other;
     auto* closed = ostrel::vst2::attachEditor(&other);
-    ASSERT_TRUE(closed->getRect(&rect));
+    ASSERT_NE(closed, nullptr);
+    ASSERT_TRUE(other.getEditor()->getRect(&rect));
     EXPECT_EQ(rect->top, 0);
     EXPECT_EQ(rect->left, 0);
     EXPECT_EQ(rect->bottom, 664);
     EXPECT_EQ(rect->right, 820);
-    ASSERT_TRUE(editor->getRect(&rect));
+    ASSERT_TRUE(plugin->getEditor()->getRect(&rect));
     EXPECT_EQ(rect->bottom, 664);
     EXPECT_EQ(rect->right, 820);
     EXPECT_EQ(surface().getWidth(), 820);

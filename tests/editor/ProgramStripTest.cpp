@@ -12,11 +12,11 @@
 #include "editor/EditorLayout.h"
 #include "gui/CAnimKnob.h"
 #include "gui/CFrame.h"
+#include "gui/CKeyCode.h"
 #include "instrument/FactoryBank.h"
 #include "tests/editor/FakePlugin.h"
 #include "vst2/COstrelSynth.h"
-#include "vst2/EffectEditorLink.h"
-#include "vst2/abi/aeffeditor.h"
+#include "vst2/EffectEditor.h"
 
 namespace ostrel::test {
 namespace {
@@ -36,7 +36,7 @@ class ProgramStripTest : public ::testing::Test {
 protected:
     void SetUp() override {
         synth = new COstrelSynth(&HostLog::callback);
-        editor = dynamic_cast<COstrelEditor*>(synth->getEditor());
+        editor = ostrel::vst2::panelOf(synth);
         ASSERT_NE(editor, nullptr);
         ASSERT_TRUE(editor->open(nullptr));
         editor->idle();
@@ -173,7 +173,7 @@ TEST_F(ProgramStripTest, EveryWayOfClosingTheListLeavesProgramAndPanelAsTheyWere
         if (way == kOutside) click(CPoint{kListBoxRect.left - 3, kListBoxRect.top + 50});
         if (way == kCloseButton) click(kListCloseRect);
         if (way == kEscape) {
-            VstKeyCode escape{0, VKEY_ESCAPE, 0};
+            CKeyCode escape{0, kKeyEscape, 0};
             EXPECT_TRUE(frame()->onKeyDown(escape));
             editor->idle();
         }
@@ -183,7 +183,7 @@ TEST_F(ProgramStripTest, EveryWayOfClosingTheListLeavesProgramAndPanelAsTheyWere
         EXPECT_EQ(std::memcmp(before.data(), frame()->getSurface().data(), 820 * 664 * 4), 0) << way;
     }
     // Closed, the list takes no keys: Space still goes back to the host.
-    VstKeyCode space{0, VKEY_SPACE, 0};
+    CKeyCode space{0, kKeySpace, 0};
     EXPECT_FALSE(frame()->onKeyDown(space));
 }
 

@@ -136,7 +136,7 @@ TEST_F(ReadoutTest, FollowsTheHostsChangesAndAWheelStepAwayFromThePointerShowsNo
     frame()->onMouseDown(centreOfControl(param), kLButton);
     frame()->onMouseUp(centreOfControl(param), 0);
     frame()->onMouseMoved(CPoint{253, 300}, 0);
-    VstKeyCode up{0, VKEY_UP, 0};
+    CKeyCode up{0, kKeyUp, 0};
     ASSERT_TRUE(frame()->onKeyDown(up));
     EXPECT_FLOAT_EQ(plugin->getParameter(param), 0.35f);
     editor->idle();

@@ -17,7 +17,7 @@
 #include "params/ParamIndex.h"
 #include "tests/editor/FakePlugin.h"
 #include "vst2/COstrelSynth.h"
-#include "vst2/EffectEditorLink.h"
+#include "vst2/EffectEditor.h"
 
 namespace ostrel::test {
 namespace {
@@ -151,7 +151,7 @@ private:
 
 TEST(EditorStress, RealPluginMidiControllersWhileTheEditorCycles) {
     auto* synth = new COstrelSynth(&quietHost);
-    auto* editor = dynamic_cast<COstrelEditor*>(synth->getEditor());
+    auto* editor = ostrel::vst2::panelOf(synth);
     if (!editor) editor = ostrel::vst2::attachEditor(synth);
     synth->setSampleRate(44100.0f);
     synth->setBlockSize(64);
@@ -186,7 +186,7 @@ TEST(EditorStress, RealPluginMidiControllersWhileTheEditorCycles) {
 // programs open: the strip and the list read what the plug-in holds.
 TEST(EditorStress, ProgramsSwitchedAndRenamedWhileTheListIsOpen) {
     auto* synth = new COstrelSynth(&quietHost);
-    auto* editor = dynamic_cast<COstrelEditor*>(synth->getEditor());
+    auto* editor = ostrel::vst2::panelOf(synth);
     ASSERT_NE(editor, nullptr);
     synth->setSampleRate(44100.0f);
     synth->setBlockSize(64);

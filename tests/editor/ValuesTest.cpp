@@ -11,7 +11,7 @@
 #include "gui/CAnimKnob.h"
 #include "gui/COnOffButton.h"
 #include "tests/editor/EditorFixture.h"
-#include "vst2/EffectEditorLink.h"
+#include "vst2/EffectEditor.h"
 
 namespace ostrel::test {
 namespace {
@@ -152,7 +152,7 @@ TEST_F(ValuesTest, CloseWithoutOpenReleasesNothing) {
 }
 
 TEST_F(ValuesTest, ConstructionAttachesTheEditorAndSetsTheFlag) {
-    EXPECT_EQ(plugin->getEditor(), editor);
+    EXPECT_EQ(ostrel::vst2::panelOf(plugin), editor);
     EXPECT_TRUE(plugin->getAeffect()->flags & effFlagsHasEditor);
 }
 

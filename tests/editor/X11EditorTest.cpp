@@ -16,7 +16,7 @@
 #include "tests/editor/FakePlugin.h"
 #include "tests/editor/ManualClock.h"
 #include "tests/editor/X11TestHost.h"
-#include "vst2/EffectEditorLink.h"
+#include "vst2/EffectEditor.h"
 
 // Last: Xlib defines macros (None, Bool) that clash with gtest.
 #include <X11/Xutil.h>

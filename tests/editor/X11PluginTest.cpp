@@ -14,7 +14,7 @@
 #include "tests/editor/FakePlugin.h"
 #include "tests/editor/X11TestHost.h"
 #include "vst2/COstrelSynth.h"
-#include "vst2/EffectEditorLink.h"
+#include "vst2/EffectEditor.h"
 
 namespace ostrel::test {
 namespace {
@@ -38,7 +38,7 @@ VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, 
 // What the editor of a freshly created plug-in draws, without any window.
 CPixelBuffer headlessPicture() {
     auto* synth = new COstrelSynth(&quietHost);
-    auto* editor = dynamic_cast<COstrelEditor*>(synth->getEditor());
+    auto* editor = ostrel::vst2::panelOf(synth);
     if (!editor) editor = ostrel::vst2::attachEditor(synth);
     editor->open(nullptr);
     editor->idle();

@@ -19,6 +19,7 @@
 #include "instrument/FactoryBank.h"
 #include "tests/editor/X11TestHost.h"
 #include "vst2/COstrelSynth.h"
+#include "vst2/EffectEditor.h"
 
 namespace ostrel::test {
 namespace {
@@ -47,7 +48,7 @@ std::string at(const CRect& r) {
 // The editor of a fresh plug-in, headless, after the same clicks.
 CPixelBuffer headlessPicture(const std::function<void(COstrelSynth&, CFrame&)>& gestures) {
     auto* synth = new COstrelSynth(&quietHost);
-    auto* editor = dynamic_cast<COstrelEditor*>(synth->getEditor());
+    auto* editor = ostrel::vst2::panelOf(synth);
     editor->open(nullptr);
     editor->idle();
     gestures(*synth, *editor->getFrame());

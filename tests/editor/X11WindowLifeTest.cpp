@@ -18,7 +18,7 @@
 #include "gui/CFrame.h"
 #include "tests/editor/FakePlugin.h"
 #include "tests/editor/X11TestHost.h"
-#include "vst2/EffectEditorLink.h"
+#include "vst2/EffectEditor.h"
 
 // Last: Xlib defines macros (None, Bool) that clash with gtest.
 #include <X11/Xatom.h>

@@ -21,7 +21,7 @@
 #include "gui/COnOffButton.h"
 #include "tools/editor-snapshot/PngWriter.h"
 #include "vst2/COstrelSynth.h"
-#include "vst2/EffectEditorLink.h"
+#include "vst2/EffectEditor.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     }
     if (argc < 2) return usage();
     auto* synth = new COstrelSynth(&host);
-    auto* editor = dynamic_cast<COstrelEditor*>(synth->getEditor());
+    auto* editor = ostrel::vst2::panelOf(synth);
     if (!editor) editor = ostrel::vst2::attachEditor(synth);
     bool ok = editor->open(nullptr);
     if (ok) {

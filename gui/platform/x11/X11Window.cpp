@@ -9,9 +9,9 @@
 #include <mutex>
 #include <vector>
 
+#include "gui/CKeyCode.h"
 #include "gui/CView.h"
 #include "gui/platform/x11/X11ErrorTrap.h"
-#include "vst2/abi/aeffeditor.h"
 
 namespace {
 
@@ -61,36 +61,36 @@ long buttonBit(unsigned int button) {
     }
 }
 
-unsigned char virtualKey(KeySym sym) {
+CVirtualKey virtualKey(KeySym sym) {
     switch (sym) {
         case XK_BackSpace:
-            return VKEY_BACK;
+            return kKeyBack;
         case XK_Tab:
-            return VKEY_TAB;
+            return kKeyTab;
         case XK_Return:
-            return VKEY_RETURN;
+            return kKeyReturn;
         case XK_Escape:
-            return VKEY_ESCAPE;
+            return kKeyEscape;
         case XK_space:
-            return VKEY_SPACE;
+            return kKeySpace;
         case XK_End:
-            return VKEY_END;
+            return kKeyEnd;
         case XK_Home:
-            return VKEY_HOME;
+            return kKeyHome;
         case XK_Left:
-            return VKEY_LEFT;
+            return kKeyLeft;
         case XK_Up:
-            return VKEY_UP;
+            return kKeyUp;
         case XK_Right:
-            return VKEY_RIGHT;
+            return kKeyRight;
         case XK_Down:
-            return VKEY_DOWN;
+            return kKeyDown;
         case XK_Page_Up:
-            return VKEY_PAGEUP;
+            return kKeyPageUp;
         case XK_Page_Down:
-            return VKEY_PAGEDOWN;
+            return kKeyPageDown;
         default:
-            return 0;
+            return kKeyNone;
     }
 }
 
@@ -237,11 +237,12 @@ void X11Window::handleEvent(XEvent& event) {
             break;
         case KeyPress: {
             KeySym sym = XLookupKeysym(&event.xkey, 0);
-            VstKeyCode key{0, virtualKey(sym), 0};
-            if (event.xkey.state & ShiftMask) key.modifier |= MODIFIER_SHIFT;
-            if (event.xkey.state & ControlMask) key.modifier |= MODIFIER_CONTROL;
-            if (event.xkey.state & Mod1Mask) key.modifier |= MODIFIER_ALTERNATE;
-            if (key.virt == 0 && sym < 0x80) key.character = (VstInt32)sym;
+            CKeyCode key;
+            key.virt = virtualKey(sym);
+            if (event.xkey.state & ShiftMask) key.modifier |= kModifierShift;
+            if (event.xkey.state & ControlMask) key.modifier |= kModifierControl;
+            if (event.xkey.state & Mod1Mask) key.modifier |= kModifierAlternate;
+            if (key.virt == kKeyNone && sym < 0x80) key.character = (int)sym;
             listener->platformKeyDown(key);
             break;
         }

@@ -24,6 +24,7 @@ public:
     void present(const CPixelBuffer& surface, const CRect& area) override;
     void flush() override;
     void* getNativeHandle() const override { return reinterpret_cast<void*>(window); }
+    int getConnectionFd() const override { return ConnectionNumber(display); }
 
     // For hosts that call the function stored in _XEventProc.
     static void eventProc(XEvent* event);

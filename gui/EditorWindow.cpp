@@ -1,0 +1,55 @@
+#include "gui/EditorWindow.h"
+
+#include "gui/CFrame.h"
+#include "gui/CKnobGesture.h"
+#include "gui/platform/PlatformWindow.h"
+
+long EditorWindow::knobMode = kKnobCircular;
+
+EditorWindow::EditorWindow() { platformThreadInit(); }
+
+EditorWindow::~EditorWindow() { platformThreadExit(); }
+
+bool EditorWindow::open(void* parent) {
+    if (frame) close();
+    opened.store(true, std::memory_order_release);
+    return true;
+}
+
+void EditorWindow::close() { opened.store(false, std::memory_order_release); }
+
+void EditorWindow::idle() {
+    // A host may answer doIdleStuff's idle with an idle of ours.
+    if (inIdleStuff || !frame) return;
+    handleEvents();
+    if (!frame) return;
+    applyPendingChanges();
+    frame->idle();
+}
+
+void EditorWindow::handleEvents() {
+    if (inIdleStuff || !frame) return;
+    frame->handleEvents();
+    // The host destroyed its window before closing the editor: close now, so
+    // that nothing more is drawn and the host's own close finds nothing to do.
+    if (frame && frame->isWindowGone()) close();
+}
+
+int EditorWindow::getConnectionFd() const { return frame ? frame->getConnectionFd() : -1; }
+
+void* EditorWindow::getWindowHandle() const { return frame ? frame->getSystemWindow() : nullptr; }
+
+void EditorWindow::doIdleStuff() {
+    if (inIdleStuff || !frame) return;
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastIdleStuff < kIdleStuffInterval) return;
+    lastIdleStuff = now;
+    inIdleStuff = true;
+    applyPendingChanges();
+    frame->idle();
+    frame->handlePaintEvents();
+    if (hostIdle) hostIdle();
+    inIdleStuff = false;
+}
+
+bool EditorWindow::onKeyDown(const CKeyCode& key) { return frame && frame->onKeyDown(key); }
