@@ -15,3 +15,13 @@ public:
     // The machine's steady clock.
     static const CTimeSource& system();
 };
+
+// A clock moved by hand: for tests, and for tools that draw the panel as it
+// looks after a pause without waiting for it.
+class CManualTimeSource : public CTimeSource {
+public:
+    uint32_t milliseconds() const override { return now; }
+    void advance(uint32_t ms) { now += ms; }
+
+    uint32_t now = 0;
+};

@@ -6,13 +6,10 @@
 
 namespace ostrel::test {
 
-class ManualClock : public CTimeSource {
+class ManualClock : public CManualTimeSource {
 public:
-    uint32_t milliseconds() const override { return now; }
-    void advance(uint32_t ms) { now += ms; }
-
     // Near the wrap of the count, so that every test crosses it.
-    uint32_t now = 0xffffff00u;
+    ManualClock() { now = 0xffffff00u; }
 };
 
 }  // namespace ostrel::test

@@ -52,20 +52,14 @@ void openList(COstrelEditor* editor) {
     if (!editor->getFrame()->getModalView()) click(editor, ostrel::editor::kProgramNameRect);
 }
 
-// The time the pointer rests, without waiting for it.
-class StillClock : public CTimeSource {
-public:
-    uint32_t milliseconds() const override { return now; }
-    uint32_t now = 0;
-};
-
 void rest(COstrelEditor* editor, int param) {
-    static StillClock clock;
+    // The time the pointer rests, without waiting for it.
+    static CManualTimeSource clock;
     const CView* control = editor->getKnob(param);
     if (!control) control = editor->getButton(param);
     editor->getFrame()->setTimeSource(&clock);
     editor->getFrame()->onMouseMoved(centreOf(control->getViewSize()), 0);
-    clock.now += ostrel::editor::ValueReadout::kRestMilliseconds;
+    clock.advance(ostrel::editor::ValueReadout::kRestMilliseconds);
     editor->idle();
 }
 
