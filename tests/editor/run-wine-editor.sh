@@ -47,9 +47,6 @@ knob_x=284
 knob_y=174
 failures=0
 passes=0
-# The display starts with the pointer in the middle of the screen, over a
-# knob once the window opens; resting there would show its readout.
-xdotool mousemove $outside_at
 
 check() {  # name, condition result
     if [ "$2" = 0 ]; then
@@ -102,6 +99,7 @@ strip_checks() {  # name, host, dll
     strip_log=$work/strip-$name.txt
     local fifo=$work/commands-$name
     mkfifo "$fifo"
+    xdotool mousemove $outside_at
     wine "$2" "$(winepath -w "$3")" 60 $param < "$fifo" > "$strip_log" 2> "$work/strip-err-$name.txt" &
     local pid=$!
     exec 3> "$fifo"
@@ -193,6 +191,9 @@ for build in "$@"; do
         tr '\n' ' ') && art_status=0 || art_status=$?
     check "$name: every bitmap at both scales loads from the DLL with the file's pixels ($art)" "$art_status"
     log=$work/log-$name.txt
+    # The pointer starts outside the window: resting on a knob (where the
+    # display starts it, or the last test left it) would show its readout.
+    xdotool mousemove $outside_at
     wine "$host" "$(winepath -w "$dll")" 8 $param > "$log" 2> "$work/err-$name.txt" &
     pid=$!
     for _ in $(seq 100); do
