@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "editor/CLabel.h"
+#include "editor/EditorArt.h"
 #include "editor/EditorLayout.h"
 #include "gui/CAnimKnob.h"
 #include "gui/CBitmap.h"
@@ -30,7 +31,7 @@ void releaseBitmap(CBitmap*& bitmap) {
 
 COstrelEditor::COstrelEditor(std::unique_ptr<ostrel::EditorLink> link) : link(std::move(link)) {
     backgroundBitmap = new CBitmap(kResourcePanel);
-    setSize(EditorSize{backgroundBitmap->getWidth(), backgroundBitmap->getHeight()});
+    setPanelSize(EditorSize{backgroundBitmap->getWidth(), backgroundBitmap->getHeight()});
 }
 
 COstrelEditor::~COstrelEditor() {
@@ -40,15 +41,21 @@ COstrelEditor::~COstrelEditor() {
 
 bool COstrelEditor::open(void* parent) {
     EditorWindow::open(parent);
-    frame = new CFrame(CRect(0, 0, backgroundBitmap->getWidth(), backgroundBitmap->getHeight()), parent, this);
+    const EditorArt& art = artFor(getScale());
+    if (backgroundBitmap->getScale() != art.scale) {
+        releaseBitmap(backgroundBitmap);
+        backgroundBitmap = new CBitmap(art.panel, art.scale);
+    }
+    EditorSize panel = getPanelSize();
+    frame = new CFrame(CRect(0, 0, panel.width, panel.height), parent, this, art.scale);
     if (parent && !frame->hasWindow()) {
         close();
         return false;
     }
     frame->setBackground(backgroundBitmap);
     setKnobMode(kKnobLinear);
-    if (!knobBitmap) knobBitmap = new CBitmap(kResourceKnob);
-    if (!buttonBitmap) buttonBitmap = new CBitmap(kResourceButton);
+    if (!knobBitmap) knobBitmap = new CBitmap(art.knob, art.scale);
+    if (!buttonBitmap) buttonBitmap = new CBitmap(art.button, art.scale);
     createControls();
     createProgramStrip();
     // Last, so that it lies over every control and the list.

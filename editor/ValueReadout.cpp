@@ -1,5 +1,6 @@
 #include "editor/ValueReadout.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -23,14 +24,22 @@ constexpr int kGap = 2;
 // Room for any display text the plug-in writes.
 constexpr int kValueTextSize = 128;
 
-const CGlyphFont& readoutFont() { return standardFont(kNormalFontSmaller); }
-int lineHeight() { return readoutFont().ascent + readoutFont().descent; }
+// Panel units for a length of pixels of the font at scale: the font drawn
+// for scale 2 is not exactly twice the other, so the box is sized by the one
+// it shows.
+int toUnits(int pixels, int scale) { return (pixels + scale - 1) / scale; }
 
-int textWidth(const char* text) {
+int lineHeight(int scale) {
+    const CGlyphFont& font = standardFont(kNormalFontSmaller, scale);
+    return toUnits(font.ascent + font.descent, scale);
+}
+
+int textWidth(const char* text, int scale) {
+    const CGlyphFont& font = standardFont(kNormalFontSmaller, scale);
     int width = 0;
     for (const char* c = text; *c; ++c)
-        if (const CGlyph* g = readoutFont().glyph((unsigned char)*c)) width += g->advance;
-    return width;
+        if (const CGlyph* g = font.glyph((unsigned char)*c)) width += g->advance;
+    return toUnits(width, scale);
 }
 
 int clampInto(int start, int length, int low, int high) {
@@ -70,12 +79,14 @@ void readoutValue(int param, const char* valueText, char* text, int size) {
 
 CValueReadout::CValueReadout() : CView(CRect(0, 0, 0, 0)) { visible = false; }
 
-void CValueReadout::show(const char* newName, const char* newValue, const CRect& control, const CRect& panel) {
+void CValueReadout::show(const char* newName, const char* newValue, const CRect& control, const CRect& panel,
+                         int scale) {
     std::snprintf(name, sizeof(name), "%s", newName);
     std::snprintf(value, sizeof(value), "%s", newValue);
-    int widest = textWidth(name) > textWidth(value) ? textWidth(name) : textWidth(value);
+    lineUnits = lineHeight(scale);
+    int widest = std::max(textWidth(name, scale), textWidth(value, scale));
     int width = widest + 2 * (kPaddingX + kBorder);
-    int height = 2 * lineHeight() + 2 * (kPaddingY + kBorder);
+    int height = 2 * lineUnits + 2 * (kPaddingY + kBorder);
     int left = clampInto(control.left + (control.width() - width) / 2, width, panel.left, panel.right);
     // Above the control where there is room, else below it: never over it.
     int top = control.top - kGap - height;
@@ -93,9 +104,9 @@ void CValueReadout::draw(CDrawContext* context) {
     context->setFont(kNormalFontSmaller);
     context->setFontColor(colour(artgen::kDarkBlue));
     int top = inside.top + kPaddingY;
-    context->drawString(name, CRect(inside.left, top, inside.right, top + lineHeight()), kCenterText);
-    top += lineHeight();
-    context->drawString(value, CRect(inside.left, top, inside.right, top + lineHeight()), kCenterText);
+    context->drawString(name, CRect(inside.left, top, inside.right, top + lineUnits), kCenterText);
+    top += lineUnits;
+    context->drawString(value, CRect(inside.left, top, inside.right, top + lineUnits), kCenterText);
     setDirty(false);
 }
 
@@ -148,7 +159,7 @@ void ValueReadout::show(int param) {
     if (param == shown && box->isVisible() && std::string_view(name) == box->getName() &&
         std::string_view(value) == box->getValue())
         return;
-    box->show(name, value, control->getViewSize(), CRect(0, 0, kPanelWidth, kPanelHeight));
+    box->show(name, value, control->getViewSize(), frame->bounds(), frame->getScale());
     shown = param;
 }
 

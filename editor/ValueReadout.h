@@ -36,9 +36,9 @@ public:
 
     CValueReadout();
 
-    // Sets both lines and fits the box around them next to control, inside
-    // panel; marks the box for redrawing when anything changed.
-    void show(const char* name, const char* value, const CRect& control, const CRect& panel);
+    // Sets both lines and fits the box around them, in the font of the
+    // panel's scale, next to control and inside panel (all in panel units).
+    void show(const char* name, const char* value, const CRect& control, const CRect& panel, int scale);
     const char* getName() const { return name; }
     const char* getValue() const { return value; }
 
@@ -47,6 +47,7 @@ public:
 private:
     char name[kLineChars] = {};
     char value[kLineChars] = {};
+    int lineUnits = 0;
 };
 
 // The readout's line texts for a parameter: "Filter Cutoff" (the section's

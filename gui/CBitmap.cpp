@@ -2,6 +2,6 @@
 
 #include "gui/platform/PlatformResources.h"
 
-CBitmap::CBitmap(long resourceID) : resourceID(resourceID) {
+CBitmap::CBitmap(long resourceID, int scale) : resourceID(resourceID), scale(scale < 1 ? 1 : scale) {
     if (!loadBitmapResource(resourceID, pixels)) pixels = CPixelBuffer();
 }

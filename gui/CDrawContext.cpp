@@ -1,14 +1,22 @@
 #include "gui/CDrawContext.h"
 
-CDrawContext::CDrawContext(CPixelBuffer& surface)
-    : surface(surface), clipRect(surface.bounds()), font(&standardFont(kNormalFontSmaller)) {}
+CDrawContext::CDrawContext(CPixelBuffer& surface, int scale)
+    : surface(surface),
+      scale(scale < 1 ? 1 : scale),
+      unitBounds(0, 0, surface.getWidth() / this->scale, surface.getHeight() / this->scale),
+      font(&standardFont(kNormalFontSmaller, this->scale)) {
+    resetClipRect();
+}
 
-void CDrawContext::setClipRect(const CRect& clip) { clipRect = clip.intersection(surface.bounds()); }
+void CDrawContext::setClipRect(const CRect& clip) {
+    clipRect = clip.intersection(unitBounds);
+    pixelClipRect = toPixels(clipRect);
+}
 
-void CDrawContext::resetClipRect() { clipRect = surface.bounds(); }
+void CDrawContext::resetClipRect() { setClipRect(unitBounds); }
 
 void CDrawContext::fillRect(const CRect& rect) {
-    CRect area = CRect(rect.left + 1, rect.top + 1, rect.right, rect.bottom).intersection(clipRect);
+    CRect area = toPixels(CRect(rect.left + 1, rect.top + 1, rect.right, rect.bottom)).intersection(pixelClipRect);
     uint32_t pixel = fillColor.pixel();
     for (int y = area.top; y < area.bottom; ++y) {
         uint32_t* row = surface.row(y);
@@ -28,17 +36,20 @@ uint32_t mixPixel(uint32_t under, const CColor& over, unsigned a) {
 }  // namespace
 
 void CDrawContext::blendRect(const CRect& rect, const CColor& color) {
-    CRect area = rect.intersection(clipRect);
+    CRect area = toPixels(rect).intersection(pixelClipRect);
     for (int y = area.top; y < area.bottom; ++y) {
         uint32_t* row = surface.row(y);
         for (int x = area.left; x < area.right; ++x) row[x] = mixPixel(row[x], color, color.alpha);
     }
 }
 
-void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& dest, const CPoint& offset) {
+void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& unitDest, const CPoint& unitOffset) {
+    if (bitmap.getScale() != scale) return;
     const CPixelBuffer& source = bitmap.getPixels();
+    CRect dest = toPixels(unitDest);
+    CPoint offset{unitOffset.h * scale, unitOffset.v * scale};
     // Where dest and the clip meet, limited to what the bitmap has from offset on.
-    CRect area = dest.intersection(clipRect);
+    CRect area = dest.intersection(pixelClipRect);
     int maxRight = dest.left + source.getWidth() - offset.h;
     int maxBottom = dest.top + source.getHeight() - offset.v;
     area = area.intersection(CRect(dest.left, dest.top, maxRight, maxBottom));
@@ -56,9 +67,10 @@ int CDrawContext::getStringWidth(const char* text) const {
     return width;
 }
 
-void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign align) {
+void CDrawContext::drawString(const char* text, const CRect& unitRect, CHoriTxtAlign align) {
     if (!text) return;
-    CRect clip = rect.intersection(clipRect);
+    CRect rect = toPixels(unitRect);
+    CRect clip = rect.intersection(pixelClipRect);
     int width = getStringWidth(text);
     int penX = rect.left;
     if (align == kCenterText)

@@ -5,18 +5,19 @@
 #include "gui/CView.h"
 #include "gui/EditorWindow.h"
 
-CFrame::CFrame(const CRect& size, void* systemWindow, EditorWindow* editor)
+CFrame::CFrame(const CRect& size, void* systemWindow, EditorWindow* editor, int scale)
     : size(size),
+      scale(scale < 1 ? 1 : scale),
       editor(editor),
-      surface(size.width(), size.height()),
-      context(surface),
+      surface(size.width() * this->scale, size.height() * this->scale),
+      context(surface, this->scale),
       doubleClick(platformDoubleClickTime()) {
     views.reserve(256);
     overlapping.reserve(256);
     pendingRegions.reserve(kMaxRegions);
     invalidAreas.reserve(kMaxRegions);
     areasToDraw.reserve(256 + kMaxRegions);
-    if (systemWindow) window = CPlatformWindow::create(systemWindow, size.width(), size.height(), this);
+    if (systemWindow) window = CPlatformWindow::create(systemWindow, surface.getWidth(), surface.getHeight(), this);
     painted = window == nullptr;
 }
 
@@ -107,7 +108,7 @@ void CFrame::drawArea(const CRect& area) {
 }
 
 void CFrame::invalidRect(const CRect& area) {
-    CRect r = area.intersection(surface.bounds());
+    CRect r = area.intersection(bounds());
     if (r.isEmpty()) return;
     if (invalidAreas.size() < kMaxRegions) {
         invalidAreas.push_back(r);
@@ -129,7 +130,7 @@ void CFrame::setModalView(CView* view) {
 
 void CFrame::drawAll() {
     context.resetClipRect();
-    if (background) context.drawBitmap(*background, surface.bounds(), CPoint{0, 0});
+    if (background) context.drawBitmap(*background, bounds(), CPoint{0, 0});
     for (CView* view : views) {
         if (!view->isVisible()) continue;
         context.setClipRect(view->getViewSize());
@@ -139,7 +140,7 @@ void CFrame::drawAll() {
     drawnOnce = true;
     pendingRegions.clear();
     invalidAreas.clear();
-    markRegion(surface.bounds());
+    markRegion(bounds());
 }
 
 void CFrame::redrawView(CView* view) {
@@ -193,7 +194,7 @@ void CFrame::markRegion(const CRect& area) {
 void CFrame::pushRegions() {
     if (pendingRegions.empty()) return;
     for (const CRect& r : pendingRegions) {
-        if (window) window->present(surface, r);
+        if (window) window->present(surface, CRect(r.left * scale, r.top * scale, r.right * scale, r.bottom * scale));
         ++pushedRegionCount;
     }
     if (window) window->flush();
@@ -216,6 +217,11 @@ void CFrame::handlePaintEvents() {
 
 void CFrame::doIdleStuff() {
     if (editor) editor->doIdleStuff();
+}
+
+CPoint CFrame::toUnits(CPoint pixels) const {
+    auto down = [this](int p) { return p >= 0 ? p / scale : -((-p + scale - 1) / scale); };
+    return CPoint{down(pixels.h), down(pixels.v)};
 }
 
 CView* CFrame::viewAt(CPoint where) const {

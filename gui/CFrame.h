@@ -3,6 +3,11 @@
 // regions to the window. Without a parent window the frame is headless: the
 // surface is all there is, which is how tests and the snapshot tool see it.
 //
+// The views, their rectangles, the regions and the input are in panel
+// units; the surface and the window have scale pixels per unit each way, and
+// the pointer's pixels become units here (rounded down), so every gesture
+// means the same at either scale.
+//
 // Views may overlap (a list shown over the panel): a region is always redrawn
 // whole, the background and then every visible view that meets it in the
 // order they were added, so a view added later stays on top.
@@ -24,7 +29,8 @@ class CView;
 
 class CFrame : public CPlatformWindowListener {
 public:
-    CFrame(const CRect& size, void* systemWindow, EditorWindow* editor);
+    // size in panel units; scale is 1 or 2.
+    CFrame(const CRect& size, void* systemWindow, EditorWindow* editor, int scale = 1);
     ~CFrame() override;
 
     EditorWindow* getEditor() const { return editor; }
@@ -35,6 +41,9 @@ public:
     CView* getView(int index) const { return views[index]; }
     CDrawContext* getDrawContext() { return &context; }
     const CPixelBuffer& getSurface() const { return surface; }
+    int getScale() const { return scale; }
+    // The panel in units.
+    CRect bounds() const { return context.bounds(); }
     bool hasWindow() const { return window != nullptr; }
     void* getSystemWindow() const { return window ? window->getNativeHandle() : nullptr; }
     // The window system connection the window's events come on, or -1.
@@ -91,10 +100,15 @@ public:
     const std::vector<CRect>& getPendingRegions() const { return pendingRegions; }
     int getPushedRegionCount() const { return pushedRegionCount; }
 
-    void platformMouseDown(CPoint where, long buttons, uint32_t time) override { onMouseDown(where, buttons, time); }
-    void platformMouseMoved(CPoint where, long buttons) override { onMouseMoved(where, buttons); }
-    void platformMouseUp(CPoint where, long buttons) override { onMouseUp(where, buttons); }
-    void platformWheel(CPoint where, float distance, long buttons) override { onWheel(where, distance, buttons); }
+    // From the window, in its pixels.
+    void platformMouseDown(CPoint where, long buttons, uint32_t time) override {
+        onMouseDown(toUnits(where), buttons, time);
+    }
+    void platformMouseMoved(CPoint where, long buttons) override { onMouseMoved(toUnits(where), buttons); }
+    void platformMouseUp(CPoint where, long buttons) override { onMouseUp(toUnits(where), buttons); }
+    void platformWheel(CPoint where, float distance, long buttons) override {
+        onWheel(toUnits(where), distance, buttons);
+    }
     void platformMouseLeft() override { onMouseLeft(); }
     bool platformKeyDown(const CKeyCode& keyCode) override { return onKeyDown(keyCode); }
     const CPixelBuffer& platformPaint(const CRect& area) override;
@@ -102,6 +116,7 @@ public:
 private:
     CView* viewAt(CPoint where) const;
     void hover(CView* view);
+    CPoint toUnits(CPoint pixels) const;
     void findOverlaps();
     void drawView(size_t index);
     void drawArea(const CRect& area);
@@ -111,6 +126,7 @@ private:
     static constexpr size_t kMaxRegions = 128;
 
     CRect size;
+    int scale;
     EditorWindow* editor;
     CPixelBuffer surface;
     CDrawContext context;

@@ -2,4 +2,4 @@
 
 #include "resources/font/LabelFont.h"
 
-const CGlyphFont& standardFont(CFont) { return kLabelFont; }
+const CGlyphFont& standardFont(CFont, int scale) { return scale >= 2 ? kLabelFont2x : kLabelFont; }

@@ -10,4 +10,5 @@ enum CFont {
     kNormalFontSmaller = 5,  // sans-serif with Arial's metrics, 10 pixels
 };
 
-const CGlyphFont& standardFont(CFont font);
+// The font drawn for scale 2 is the same face at twice the size.
+const CGlyphFont& standardFont(CFont font, int scale = 1);

@@ -2,6 +2,7 @@
 
 #include "gui/CFrame.h"
 #include "gui/CKnobGesture.h"
+#include "gui/platform/PlatformDpi.h"
 #include "gui/platform/PlatformWindow.h"
 
 long EditorWindow::knobMode = kKnobCircular;
@@ -12,11 +13,40 @@ EditorWindow::~EditorWindow() { platformThreadExit(); }
 
 bool EditorWindow::open(void* parent) {
     if (frame) close();
+    openScale = decideScale(parent);
+    closedScale = 0;
     opened.store(true, std::memory_order_release);
     return true;
 }
 
-void EditorWindow::close() { opened.store(false, std::memory_order_release); }
+void EditorWindow::close() {
+    opened.store(false, std::memory_order_release);
+    closedScale = 0;
+}
+
+void EditorWindow::setHostScale(float factor) {
+    hostScale = factor;
+    closedScale = 0;
+}
+
+int EditorWindow::decideScale(void* parent) const {
+    ScaleSignals signals;
+    readScaleEnvironment(signals);
+    signals.hostFactor = hostScale;
+    readDesktopScale(signals, parent);
+    return chooseScale(signals);
+}
+
+int EditorWindow::getScale() const {
+    if (isOpen()) return openScale;
+    if (closedScale == 0) closedScale = decideScale(nullptr);
+    return closedScale;
+}
+
+EditorSize EditorWindow::getSize() const {
+    int scale = getScale();
+    return EditorSize{panelSize.width * scale, panelSize.height * scale};
+}
 
 void EditorWindow::idle() {
     // A host may answer doIdleStuff's idle with an idle of ours.

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "gui/CKeyCode.h"
+#include "gui/ScaleChoice.h"
 
 class CFrame;
 
@@ -22,6 +23,7 @@ class CFrame;
 struct EditorSize {
     int width = 0;
     int height = 0;
+    bool operator==(const EditorSize&) const = default;
 };
 
 class EditorWindow {
@@ -57,8 +59,14 @@ public:
     // in a parent, else null: what an LV2 UI answers as its widget.
     void* getWindowHandle() const;
 
-    // The window's size in pixels, open or not.
-    EditorSize getSize() const { return size; }
+    // Pixels per panel unit, 1 or 2: while open, the scale it opened at;
+    // while closed, the one the next open takes as things stand (the user's
+    // choice, the host's factor, the desktop's hints; see ScaleChoice). Each
+    // open decides anew, with the parent window's own DPI where the system
+    // has one, so a change takes effect at the next open.
+    int getScale() const;
+    // The window's size in pixels, open or not: the panel at getScale().
+    EditorSize getSize() const;
 
     // True when a view used the key; false leaves it to the host.
     bool onKeyDown(const CKeyCode& key);
@@ -71,7 +79,7 @@ public:
 
     // The scale factor the host asks for (its content scale); a value that
     // is not positive and finite counts as none. Read at the next open.
-    void setHostScale(float factor) { hostScale = factor; }
+    void setHostScale(float factor);
     std::optional<float> getHostScale() const { return hostScale; }
 
     // What gives the host its idle while a control follows the mouse (the
@@ -94,14 +102,20 @@ protected:
     // Runs on the user-interface thread just before each redraw: the place
     // where values handed over from other threads reach the controls.
     virtual void applyPendingChanges() {}
-    void setSize(EditorSize newSize) { size = newSize; }
+    // The panel's size in units.
+    void setPanelSize(EditorSize units) { panelSize = units; }
+    EditorSize getPanelSize() const { return panelSize; }
 
     CFrame* frame = nullptr;
 
 private:
+    int decideScale(void* parent) const;
+
     static long knobMode;
     std::atomic<bool> opened{false};
-    EditorSize size;
+    EditorSize panelSize;
+    int openScale = 1;
+    mutable int closedScale = 0;  // 0 until asked for
     std::optional<float> hostScale;
     std::function<void()> hostIdle;
     bool inIdleStuff = false;

@@ -72,6 +72,10 @@ VstInt32 COstrelSynth::processEvents(VstEvents* events) {
     return 1;
 }
 
+VstIntPtr COstrelSynth::vendorSpecific(VstInt32 index, VstIntPtr value, void*, float opt) {
+    return editor && static_cast<ostrel::vst2::EffectEditor*>(editor)->hostMessage(index, value, opt) ? 1 : 0;
+}
+
 // ---------------------------------------------------------------- the instrument's events
 
 void COstrelSynth::parameterChanged(int index, float value) {

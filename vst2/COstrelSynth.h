@@ -57,6 +57,8 @@ public:
     bool getProductString(char* text) override;
     VstInt32 getVendorVersion() override { return ostrel::kInstrumentVersion; }
     VstInt32 canDo(char* text) override;
+    // The host's scale factor for the editor; 1 when taken.
+    VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
 
     // For tests and tools that drive the object directly, while no render runs.
     ostrel::Instrument& getInstrument() { return instrument; }

@@ -5,7 +5,7 @@
 #include "editor/COstrelEditor.h"
 #include "gui/CKnobGesture.h"
 #include "vst2/EffectEditorLink.h"
-#include "vst2/abi/audioeffect.h"
+#include "vst2/abi/audioeffectx.h"
 
 namespace ostrel::vst2 {
 
@@ -46,6 +46,14 @@ CKeyCode keyFrom(const VstKeyCode& vst) {
     return key;
 }
 
+constexpr VstInt32 fourCharCode(const char (&code)[5]) {
+    return (VstInt32)(((uint32_t)(uint8_t)code[0] << 24) | ((uint32_t)(uint8_t)code[1] << 16) |
+                      ((uint32_t)(uint8_t)code[2] << 8) | (uint32_t)(uint8_t)code[3]);
+}
+
+constexpr VstInt32 kScaleMessageIndex = fourCharCode("PreS");
+constexpr VstInt32 kScaleMessageValue = fourCharCode("AeCs");
+
 long knobModeFrom(VstInt32 mode) {
     switch (mode) {
         case kRelativCircularMode:
@@ -80,8 +88,13 @@ bool EffectEditor::getRect(ERect** answer) {
 }
 
 bool EffectEditor::open(void* ptr) {
+    EditorSize told = panel->getSize();
     systemWindow = ptr;
-    return panel->open(ptr);
+    if (!panel->open(ptr)) return false;
+    EditorSize now = panel->getSize();
+    if (now != told)
+        if (auto* effectX = dynamic_cast<AudioEffectX*>(effect)) effectX->sizeWindow(now.width, now.height);
+    return true;
 }
 
 void EffectEditor::close() {
@@ -105,6 +118,12 @@ bool EffectEditor::setKnobMode(VstInt32 mode) {
 void EffectEditor::setParameter(VstInt32 index, float value) { panel->setParameter((int)index, value); }
 
 void EffectEditor::programChanged() { panel->programChanged(); }
+
+bool EffectEditor::hostMessage(VstInt32 index, VstIntPtr value, float opt) {
+    if (index != kScaleMessageIndex || value != kScaleMessageValue) return false;
+    panel->setHostScale(opt);
+    return true;
+}
 
 COstrelEditor* attachEditor(AudioEffect* effect) {
     auto panel =

@@ -1,7 +1,10 @@
 // The editor as a VST 2 effect holds it: the effect's editor opcodes arrive
-// here (open, close, rectangle, idle, keys, knob mode) and go to the panel in
-// the panel's own terms; the panel's call for the host's idle during a drag
-// goes out as audioMasterIdle. The effect owns this, and this the panel.
+// here (open, close, rectangle, idle, keys, knob mode, the host's scale
+// factor) and go to the panel in the panel's own terms; the panel's call for
+// the host's idle during a drag goes out as audioMasterIdle. When an open
+// finds another scale than the rectangle told the host (the parent window's
+// own DPI on Windows), the host is asked to resize its window. The effect
+// owns this, and this the panel.
 //
 // Threads: the editor opcodes on the host's user-interface thread;
 // setParameter and programChanged on any thread (they only post).
@@ -34,6 +37,10 @@ public:
     void setParameter(VstInt32 index, float value);
     // The plug-in switched programs: the panel shows the new one's values.
     void programChanged();
+    // effVendorSpecific, user-interface thread: the host's scale factor for
+    // the editor ('PreS' in index, 'AeCs' in value, the factor in opt),
+    // taken at the next open. False for any other message.
+    bool hostMessage(VstInt32 index, VstIntPtr value, float opt);
 
     COstrelEditor* getPanel() const { return panel.get(); }
 

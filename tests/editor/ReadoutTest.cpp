@@ -10,6 +10,8 @@
 #include "gui/COnOffButton.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/editor/ManualClock.h"
+#include "tests/editor/ScaleOverride.h"
+#include "vst2/EffectEditor.h"
 
 namespace ostrel::test {
 namespace {
@@ -180,6 +182,46 @@ TEST_F(ReadoutTest, TheProgramListHidesIt) {
     frame()->onMouseMoved(centreOfControl(7), 0);
     idleFor(ValueReadout::kRestMilliseconds);
     EXPECT_FALSE(shown()) << "the list lies over the knob";
+}
+
+// At scale 2 the box has the same place in units, sized by the font drawn
+// for that scale, and goes as cleanly.
+TEST(ReadoutAtScaleTwo, FitsItsTextAndLeavesNoTrace) {
+    ScaleOverride two("2");
+    FakePlugin plugin;
+    COstrelEditor* editor = vst2::attachEditor(&plugin);
+    ASSERT_TRUE(editor->open(nullptr));
+    CFrame* frame = editor->getFrame();
+    ASSERT_EQ(frame->getScale(), 2);
+    ManualClock clock;
+    frame->setTimeSource(&clock);
+    plugin.setParameter(FakePlugin::kLongText, 0.95f);
+    editor->idle();
+    const CPixelBuffer before = frame->getSurface();
+    for (int param : {FakePlugin::kLongText, 7, 9, 92}) {
+        CView* control = editor->getKnob(param);
+        if (!control) control = editor->getButton(param);
+        const CRect& place = control->getViewSize();
+        frame->onMouseMoved(CPoint{place.left + 10, place.top + 10}, 0);
+        clock.advance(ValueReadout::kRestMilliseconds);
+        editor->idle();
+        const CValueReadout* box = editor->getReadout();
+        ASSERT_TRUE(box->isVisible()) << param;
+        const CRect& r = box->getViewSize();
+        EXPECT_TRUE(r.intersection(place).isEmpty()) << param;
+        EXPECT_EQ(r.intersection(frame->bounds()), r) << param;
+        // getStringWidth counts pixels of the scale's font.
+        CDrawContext* context = frame->getDrawContext();
+        context->setFont(kNormalFontSmaller);
+        EXPECT_GT(2 * r.width(), context->getStringWidth(box->getValue())) << param;
+        EXPECT_GT(2 * r.width(), context->getStringWidth(box->getName())) << param;
+        frame->onMouseLeft();
+        editor->idle();
+        EXPECT_EQ(std::memcmp(before.data(), frame->getSurface().data(), (size_t)before.getWidth() * before.getHeight() * 4),
+                  0)
+            << param;
+    }
+    editor->close();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "gui/ScaleChoice.h"
+#include "tests/editor/ScaleOverride.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ TEST(ScaleChoice, NumbersAreReadAsTheEnvironmentAndXResourcesSpellThem) {
 }
 
 TEST(ScaleChoice, EnvironmentGivesTheOverrideAndGdkScale) {
+    ostrel::test::ScaleOverride restoreAfterwards(nullptr);
     const struct {
         const char* override;
         const char* gdk;

@@ -9,6 +9,8 @@
 
 #include "gui/ScaleChoice.h"
 #include "gui/platform/x11/X11Dpi.h"
+#include "tests/editor/ScaleOverride.h"
+#include "vst2/COstrelSynth.h"
 
 namespace {
 
@@ -55,6 +57,41 @@ TEST(X11Dpi, ReadsXftDpiFromTheServersResources) {
         EXPECT_EQ(chooseScale(signals), c.scale) << what;
     }
     EXPECT_FALSE(readXftDpi(nullptr).has_value());
+#endif
+}
+
+VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    return opcode == audioMasterVersion ? kVstVersion : 0;
+}
+
+// The plug-in's rectangle follows the desktop's Xft.dpi, unless the user
+// chose otherwise; each case a fresh plug-in, as a host creates one.
+TEST(X11Dpi, TheEditorsRectangleFollowsXftDpi) {
+#ifndef OSTREL_XRDB
+    GTEST_SKIP() << "xrdb is not installed";
+#else
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    const struct {
+        const char* resources;
+        const char* override;
+        int width;
+    } cases[] = {
+        {"Xft.dpi: 96\n", nullptr, 820}, {"Xft.dpi: 144\n", nullptr, 1640}, {"Xft.dpi: 192\n", nullptr, 1640},
+        {"Xft.dpi: 192\n", "1", 820},    {"Xft.dpi: 96\n", "2", 1640},      {nullptr, nullptr, 820},
+    };
+    for (const auto& c : cases) {
+        const char* what = c.resources ? c.resources : "(none)";
+        ASSERT_TRUE(setServerResources(c.resources)) << what;
+        ostrel::test::ScaleOverride user(c.override);
+        auto* synth = new COstrelSynth(&quietHost);
+        AEffect* effect = synth->getAeffect();
+        ERect* rect = nullptr;
+        ASSERT_EQ(effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f), 1);
+        EXPECT_EQ(rect->right - rect->left, c.width) << what << (c.override ? c.override : "");
+        EXPECT_EQ(rect->bottom - rect->top, c.width == 820 ? 664 : 1328) << what;
+        delete synth;
+    }
+    ASSERT_TRUE(setServerResources(nullptr));
 #endif
 }
 

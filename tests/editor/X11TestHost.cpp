@@ -61,21 +61,22 @@ bool X11TestHost::xdotool(const std::string& arguments) {
     return std::system(command.c_str()) == 0;
 }
 
-CPixelBuffer X11TestHost::screenshot(int width, int height, const std::string& pngPath) {
-    XSync(display, False);
+namespace {
+
+// Runs an ImageMagick command line that writes a PPM picture to the path it
+// is given at the end, and reads the picture; empty when anything fails.
+CPixelBuffer readPpmFrom(const std::string& command) {
     char path[] = "/tmp/ostrel-shot-XXXXXX";
     int fd = mkstemp(path);
     if (fd >= 0) close(fd);
-    std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+0+0";
-    std::string command = "import -window root -crop " + crop + " +repage -depth 8 ppm:" + std::string(path);
     CPixelBuffer out;
-    if (std::system(command.c_str()) == 0) {
+    if (std::system((command + " ppm:" + std::string(path)).c_str()) == 0) {
         std::ifstream file(path, std::ios::binary);
         std::string magic;
         int w = 0, h = 0, maxValue = 0;
         file >> magic >> w >> h >> maxValue;
         file.get();
-        if (magic == "P6" && w == width && h == height && maxValue == 255) {
+        if (magic == "P6" && w > 0 && h > 0 && maxValue == 255) {
             out = CPixelBuffer(w, h);
             std::vector<unsigned char> rgb((size_t)w * h * 3);
             file.read(reinterpret_cast<char*>(rgb.data()), (std::streamsize)rgb.size());
@@ -87,8 +88,22 @@ CPixelBuffer X11TestHost::screenshot(int width, int height, const std::string& p
         }
     }
     std::remove(path);
+    return out;
+}
+
+}  // namespace
+
+CPixelBuffer X11TestHost::screenshot(int width, int height, const std::string& pngPath) {
+    XSync(display, False);
+    std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+0+0";
+    CPixelBuffer out = readPpmFrom("import -window root -crop " + crop + " +repage -depth 8");
+    if (out.getWidth() != width || out.getHeight() != height) out = CPixelBuffer();
     if (!pngPath.empty()) std::system(("import -window root -crop " + crop + " +repage " + pngPath).c_str());
     return out;
+}
+
+CPixelBuffer X11TestHost::readPicture(const std::string& path) {
+    return readPpmFrom("convert '" + path + "' -depth 8");
 }
 
 long X11TestHost::countDifferences(const CPixelBuffer& a, const CPixelBuffer& b) {

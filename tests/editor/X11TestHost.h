@@ -31,6 +31,9 @@ public:
     // The screen's top left width x height pixels; also saved as a PNG when
     // pngPath is given, for a person to look at.
     CPixelBuffer screenshot(int width, int height, const std::string& pngPath = "");
+    // A picture file (a stored reference), read through ImageMagick; empty
+    // when it cannot be read.
+    static CPixelBuffer readPicture(const std::string& path);
     // How many pixels differ.
     static long countDifferences(const CPixelBuffer& a, const CPixelBuffer& b);
 

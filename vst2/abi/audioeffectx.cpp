@@ -36,6 +36,8 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
                 return used ? 1 : 0;
             }
             return 0;
+        case effVendorSpecific:
+            return vendorSpecific(index, value, ptr, opt);
         case effSetEditKnobMode:
             return editor ? (editor->setKnobMode((VstInt32)value) ? 1 : 0) : 0;
         default:

@@ -25,10 +25,14 @@ public:
     }
     virtual VstInt32 getVstVersion() { return kVstVersion; }
     virtual bool canParameterBeAutomated(VstInt32) { return true; }
+    // effVendorSpecific: messages a host defines itself; 0 for those not understood.
+    virtual VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) { return 0; }
 
     void isSynth(bool state = true) { setFlag(effFlagsIsSynth, state); }
     bool wantEvents(VstInt32 filter = 1) { return callHost(audioMasterWantMidi, 0, filter) != 0; }
     // Asks the host to read the program names, the current program and the
     // parameter texts again.
     bool updateDisplay() { return callHost(audioMasterUpdateDisplay) != 0; }
+    // Asks the host to give the editor's window this size; true when it did.
+    bool sizeWindow(VstInt32 width, VstInt32 height) { return callHost(audioMasterSizeWindow, width, height) != 0; }
 };
