@@ -217,8 +217,9 @@ TEST(ReadoutAtScaleTwo, FitsItsTextAndLeavesNoTrace) {
         EXPECT_GT(2 * r.width(), context->getStringWidth(box->getName())) << param;
         frame->onMouseLeft();
         editor->idle();
-        EXPECT_EQ(std::memcmp(before.data(), frame->getSurface().data(), (size_t)before.getWidth() * before.getHeight() * 4),
-                  0)
+        EXPECT_EQ(
+            std::memcmp(before.data(), frame->getSurface().data(), (size_t)before.getWidth() * before.getHeight() * 4),
+            0)
             << param;
     }
     editor->close();

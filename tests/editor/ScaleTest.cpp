@@ -178,11 +178,11 @@ std::vector<HostEvent> playGestures(int scale) {
             frame->platformMouseMoved(px(CPoint{from.h + i * dx, from.v + i * dy}), kLButton | modifiers);
         frame->platformMouseUp(px(CPoint{from.h + steps * dx, from.v + steps * dy}), modifiers);
     };
-    drag(centre(13), 10, 0, -10, 0);           // linear: 100 units up
-    drag(centre(7), 7, 3, 0, 0);               // 21 units right
-    drag(centre(34), 10, 0, -10, kShift);      // fine
-    drag(centre(63), 6, 5, -4, kAlt);          // the angle
-    drag(centre(36), 1, 0, 0, kControl);       // Ctrl-click: 0.5
+    drag(centre(13), 10, 0, -10, 0);       // linear: 100 units up
+    drag(centre(7), 7, 3, 0, 0);           // 21 units right
+    drag(centre(34), 10, 0, -10, kShift);  // fine
+    drag(centre(63), 6, 5, -4, kAlt);      // the angle
+    drag(centre(36), 1, 0, 0, kControl);   // Ctrl-click: 0.5
     frame->platformWheel(px(centre(37)), 1.0f, 0);
     frame->platformWheel(px(centre(37)), -1.0f, kShift);
     CRect button = editor->getButton(18)->getViewSize();
