@@ -43,6 +43,8 @@ public:
     const char* getValue() const { return value; }
 
     void draw(CDrawContext* context) override;
+    // It may lie over a neighbouring control, which keeps its clicks.
+    bool takesMouse() const override { return false; }
 
 private:
     char name[kLineChars] = {};

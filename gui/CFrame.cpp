@@ -227,7 +227,7 @@ CPoint CFrame::toUnits(CPoint pixels) const {
 CView* CFrame::viewAt(CPoint where) const {
     if (modalView) return modalView;
     for (auto it = views.rbegin(); it != views.rend(); ++it)
-        if ((*it)->isVisible() && (*it)->getViewSize().pointInside(where)) return *it;
+        if ((*it)->isVisible() && (*it)->takesMouse() && (*it)->getViewSize().pointInside(where)) return *it;
     return nullptr;
 }
 

@@ -36,6 +36,9 @@ public:
     virtual void onMouseUp(CPoint where, long buttons) {}
     // distance in wheel steps, positive away from the user. True when used.
     virtual bool onWheel(CPoint where, float distance, long buttons) { return false; }
+    // False for a view that only shows something over others: the pointer
+    // and its clicks reach whatever lies under it.
+    virtual bool takesMouse() const { return true; }
     // 1 when the key was used, -1 when it goes back to the host.
     virtual long onKeyDown(const CKeyCode& keyCode) { return -1; }
 

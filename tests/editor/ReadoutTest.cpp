@@ -171,6 +171,23 @@ TEST_F(ReadoutTest, LeavesNoTraceOnThePanel) {
     }
 }
 
+TEST_F(ReadoutTest, ANeighbourUnderTheBoxKeepsThePointerAndItsClicks) {
+    // The box over Sync 1 reaches over the pulse width knob beside it.
+    rest(19, ValueReadout::kRestMilliseconds);
+    const CRect r = box()->getViewSize();
+    const CRect knob = controlOf(16)->getViewSize();
+    const CRect shared = r.intersection(knob);
+    ASSERT_FALSE(shared.isEmpty());
+    CPoint under = centreOf(shared);
+    frame()->onMouseMoved(under, 0);
+    idleFor(ValueReadout::kRestMilliseconds);
+    EXPECT_EQ(editor->getReadoutParameter(), 16);
+    HostLog::clear();
+    frame()->onMouseDown(under, kLButton | kControl);
+    frame()->onMouseUp(under, kControl);
+    EXPECT_EQ(plugin->getParameter(16), 0.5f) << "the click reached the knob";
+}
+
 TEST_F(ReadoutTest, TheProgramListHidesIt) {
     rest(7, ValueReadout::kRestMilliseconds);
     ASSERT_TRUE(shown());
