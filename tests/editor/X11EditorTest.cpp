@@ -15,6 +15,7 @@
 #include "instrument/InitialBank.h"
 #include "tests/editor/FakePlugin.h"
 #include "tests/editor/ManualClock.h"
+#include "tests/editor/ScaleOverride.h"
 #include "tests/editor/X11TestHost.h"
 #include "vst2/EffectEditor.h"
 
@@ -286,6 +287,48 @@ TEST_F(X11ReadoutTest, FollowsADragAndNeverCoversTheKnob) {
     pump();
     EXPECT_FALSE(editor->getReadout()->isVisible());
     expectScreenIsTheHeadlessPicture("x11-readout-drag-ended");
+}
+
+// At scale 2 the box is drawn with the font art of that scale and goes as
+// cleanly; the window's pixels are twice the units.
+TEST(X11ReadoutAtScaleTwo, AppearsAfterTheRestAndLeavesNoTrace) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    ScaleOverride two("2");
+    X11TestHost host(1640, 1328);
+    ASSERT_TRUE(host.valid());
+    FakePlugin plugin;
+    COstrelEditor* editor = ostrel::vst2::attachEditor(&plugin);
+    AEffect* effect = plugin.getAeffect();
+    auto pump = [effect](int rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    ASSERT_TRUE(X11TestHost::xdotool("mousemove 1900 1400"));
+    ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, host.parentHandle(), 0.0f), 1);
+    ASSERT_EQ(editor->getFrame()->getScale(), 2);
+    ManualClock clock;
+    editor->getFrame()->setTimeSource(&clock);
+    pump(15);
+    const CPixelBuffer opened = host.screenshot(1640, 1328);
+    ASSERT_EQ(opened.getWidth(), 1640) << "screenshot failed";
+    const CRect knob = editor->getKnob(7)->getViewSize();
+    ASSERT_TRUE(X11TestHost::xdotool("mousemove " + std::to_string(2 * knob.left + 48) + " " +
+                                     std::to_string(2 * knob.top + 48)));
+    pump(3);
+    clock.advance(editor::ValueReadout::kRestMilliseconds);
+    pump(3);
+    ASSERT_EQ(editor->getReadoutParameter(), 7);
+    const char* dir = std::getenv("OSTREL_SHOT_DIR");
+    CPixelBuffer shown = host.screenshot(1640, 1328, dir ? std::string(dir) + "/x11-readout-scale2.png" : "");
+    EXPECT_EQ(X11TestHost::countDifferences(shown, editor->getFrame()->getSurface()), 0);
+    EXPECT_GT(X11TestHost::countDifferences(shown, opened), 0);
+    ASSERT_TRUE(X11TestHost::xdotool("mousemove 1900 1400"));
+    pump(15);
+    EXPECT_EQ(editor->getReadoutParameter(), -1);
+    EXPECT_EQ(X11TestHost::countDifferences(host.screenshot(1640, 1328), opened), 0);
+    effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
 }
 
 TEST_F(X11EditorTest, ADoubleClickSetsTheInitialValueAndASlowOneIsTwoClicks) {
