@@ -24,22 +24,11 @@ constexpr int kGap = 2;
 // Room for any display text the plug-in writes.
 constexpr int kValueTextSize = 128;
 
-// Panel units for a length of pixels of the font at scale: the font drawn
-// for scale 2 is not exactly twice the other, so the box is sized by the one
-// it shows.
-int toUnits(int pixels, int scale) { return (pixels + scale - 1) / scale; }
-
+// The font drawn for scale 2 is not exactly twice the other: the box is
+// sized in units by the one it shows.
 int lineHeight(int scale) {
     const CGlyphFont& font = standardFont(kNormalFontSmaller, scale);
-    return toUnits(font.ascent + font.descent, scale);
-}
-
-int textWidth(const char* text, int scale) {
-    const CGlyphFont& font = standardFont(kNormalFontSmaller, scale);
-    int width = 0;
-    for (const char* c = text; *c; ++c)
-        if (const CGlyph* g = font.glyph((unsigned char)*c)) width += g->advance;
-    return toUnits(width, scale);
+    return (font.ascent + font.descent + scale - 1) / scale;
 }
 
 int clampInto(int start, int length, int low, int high) {
@@ -80,11 +69,12 @@ void readoutValue(int param, const char* valueText, char* text, int size) {
 CValueReadout::CValueReadout() : CView(CRect(0, 0, 0, 0)) { visible = false; }
 
 void CValueReadout::show(const char* newName, const char* newValue, const CRect& control, const CRect& panel,
-                         int scale) {
+                         CDrawContext& context) {
     std::snprintf(name, sizeof(name), "%s", newName);
     std::snprintf(value, sizeof(value), "%s", newValue);
-    lineUnits = lineHeight(scale);
-    int widest = std::max(textWidth(name, scale), textWidth(value, scale));
+    lineUnits = lineHeight(context.getScale());
+    context.setFont(kNormalFontSmaller);
+    int widest = std::max(context.getStringWidth(name), context.getStringWidth(value));
     int width = widest + 2 * (kPaddingX + kBorder);
     int height = 2 * lineUnits + 2 * (kPaddingY + kBorder);
     int left = clampInto(control.left + (control.width() - width) / 2, width, panel.left, panel.right);
@@ -159,7 +149,7 @@ void ValueReadout::show(int param) {
     if (param == shown && box->isVisible() && std::string_view(name) == box->getName() &&
         std::string_view(value) == box->getValue())
         return;
-    box->show(name, value, control->getViewSize(), frame->bounds(), frame->getScale());
+    box->show(name, value, control->getViewSize(), frame->bounds(), *frame->getDrawContext());
     shown = param;
 }
 

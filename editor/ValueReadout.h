@@ -13,6 +13,7 @@
 #include "gui/CHoverListener.h"
 #include "gui/CView.h"
 
+class CDrawContext;
 class CFrame;
 
 namespace ostrel::editor {
@@ -36,9 +37,9 @@ public:
 
     CValueReadout();
 
-    // Sets both lines and fits the box around them, in the font of the
-    // panel's scale, next to control and inside panel (all in panel units).
-    void show(const char* name, const char* value, const CRect& control, const CRect& panel, int scale);
+    // Sets both lines and fits the box around them, measured in the font of
+    // the context's scale, next to control and inside panel (all in panel units).
+    void show(const char* name, const char* value, const CRect& control, const CRect& panel, CDrawContext& context);
     const char* getName() const { return name; }
     const char* getValue() const { return value; }
 

@@ -60,18 +60,20 @@ void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& unitDest, cons
     }
 }
 
-int CDrawContext::getStringWidth(const char* text) const {
+int CDrawContext::pixelStringWidth(const char* text) const {
     int width = 0;
     for (const char* c = text; *c; ++c)
         if (const CGlyph* g = font->glyph((unsigned char)*c)) width += g->advance;
     return width;
 }
 
+int CDrawContext::getStringWidth(const char* text) const { return (pixelStringWidth(text) + scale - 1) / scale; }
+
 void CDrawContext::drawString(const char* text, const CRect& unitRect, CHoriTxtAlign align) {
     if (!text) return;
     CRect rect = toPixels(unitRect);
     CRect clip = rect.intersection(pixelClipRect);
-    int width = getStringWidth(text);
+    int width = pixelStringWidth(text);
     int penX = rect.left;
     if (align == kCenterText)
         penX = rect.left + (rect.width() - width) / 2;

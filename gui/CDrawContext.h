@@ -44,13 +44,14 @@ public:
     // One line, centred vertically in rect, clipped to rect, on a transparent
     // background; every character drawn as itself.
     void drawString(const char* text, const CRect& rect, CHoriTxtAlign align = kCenterText);
-    // In the surface's pixels, with the font of this scale.
+    // In panel units (rounded up), as drawn with the font of this scale.
     int getStringWidth(const char* text) const;
 
     CPixelBuffer& getSurface() { return surface; }
 
 private:
     void blendGlyph(const CGlyph& glyph, int penX, int baseline, const CRect& clip);
+    int pixelStringWidth(const char* text) const;
     CRect toPixels(const CRect& r) const {
         return CRect(r.left * scale, r.top * scale, r.right * scale, r.bottom * scale);
     }

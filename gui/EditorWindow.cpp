@@ -2,6 +2,7 @@
 
 #include "gui/CFrame.h"
 #include "gui/CKnobGesture.h"
+#include "gui/ScaleChoice.h"
 #include "gui/platform/PlatformDpi.h"
 #include "gui/platform/PlatformWindow.h"
 

@@ -15,7 +15,6 @@
 #include <optional>
 
 #include "gui/CKeyCode.h"
-#include "gui/ScaleChoice.h"
 
 class CFrame;
 

@@ -1,9 +1,9 @@
 // What the editor costs the host: one idle with nothing changed, one idle
-// after all 94 parameters changed, one forwarded change on the calling
-// (audio) thread, an idle with the value readout shown, opening the editor
-// headless and in an X11 window; and the program strip: an idle with its
-// list open, a step to the next program (every control redrawn), the list
-// opened and closed.
+// after all 94 parameters changed (each at scale 1 and at scale 2, the
+// argument), one forwarded change on the calling (audio) thread, an idle
+// with the value readout shown, opening the editor headless and in an X11
+// window; and the program strip: an idle with its list open, a step to the
+// next program (every control redrawn), the list opened and closed.
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 
@@ -14,6 +14,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/ValueReadout.h"
 #include "gui/CFrame.h"
+#include "gui/ScaleChoice.h"
 #include "vst2/COstrelSynth.h"
 #include "vst2/EffectEditor.h"
 
@@ -24,7 +25,9 @@ VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*
 }
 
 struct Plugin {
-    Plugin() : synth(new COstrelSynth(&host)) {
+    // The user's choice of scale, so that no desktop's DPI decides it.
+    explicit Plugin(int scale = 1) : synth(new COstrelSynth(&host)) {
+        setenv(kScaleOverrideVariable, scale == 2 ? "2" : "1", 1);
         editor = ostrel::vst2::panelOf(synth);
         if (!editor) editor = ostrel::vst2::attachEditor(synth);
     }
@@ -34,15 +37,15 @@ struct Plugin {
 };
 
 void BM_IdleNothingChanged(benchmark::State& state) {
-    Plugin p;
+    Plugin p((int)state.range(0));
     p.editor->open(nullptr);
     p.editor->idle();
     for (auto _ : state) p.editor->idle();
 }
-BENCHMARK(BM_IdleNothingChanged);
+BENCHMARK(BM_IdleNothingChanged)->Arg(1)->Arg(2);
 
 void BM_IdleAll94Changed(benchmark::State& state) {
-    Plugin p;
+    Plugin p((int)state.range(0));
     p.editor->open(nullptr);
     p.editor->idle();
     unsigned round = 0;
@@ -52,7 +55,7 @@ void BM_IdleAll94Changed(benchmark::State& state) {
         p.editor->idle();
     }
 }
-BENCHMARK(BM_IdleAll94Changed);
+BENCHMARK(BM_IdleAll94Changed)->Arg(1)->Arg(2);
 
 // The part of a parameter change that the editor adds on the changing thread.
 void BM_ForwardedChange(benchmark::State& state) {

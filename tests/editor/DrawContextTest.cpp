@@ -1,6 +1,7 @@
 // The software drawing the whole editor relies on.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "gui/CDrawContext.h"
@@ -61,6 +62,43 @@ TEST(DrawContext, StringsAreMeasuredWithTheShippedFont) {
     EXPECT_GT(context.getStringWidth("W"), context.getStringWidth("i"));
     EXPECT_EQ(context.getStringWidth("ab"), context.getStringWidth("a") + context.getStringWidth("b"));
     EXPECT_EQ(standardFont(kNormalFontSmaller).pixelSize, 10);
+}
+
+// At scale 2 a unit is two pixels each way: fills, clips and bitmaps in
+// units land on doubled pixels, art of the other scale draws nothing, and a
+// string measures in units about what it measures at scale 1.
+TEST(DrawContext, ScaleTwoDrawsEveryUnitAsTwoPixels) {
+    CPixelBuffer surface(20, 20, 0xffffffffu);
+    CDrawContext context(surface, 2);
+    EXPECT_EQ(context.bounds(), CRect(0, 0, 10, 10));
+    context.setFillColor(CColor{0, 0, 0, 255});
+    context.setClipRect(CRect(0, 0, 4, 10));
+    context.fillRect(CRect(1, 1, 6, 3));  // top row and left column of units left out
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x) {
+            bool filled = x >= 4 && x < 8 && y >= 4 && y < 6;
+            EXPECT_EQ(surface.at(x, y), filled ? 0xff000000u : 0xffffffffu) << x << "," << y;
+        }
+    context.resetClipRect();
+    CPixelBuffer art(4, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x) art.row(y)[x] = 0xff000000u | (uint32_t)(y * 16 + x);
+    CBitmap twoX(art, 2);
+    EXPECT_EQ(twoX.getWidth(), 2);
+    EXPECT_EQ(twoX.getHeight(), 4);
+    context.drawBitmap(twoX, CRect(7, 7, 9, 8), CPoint{0, 2});  // the lower half of the strip
+    EXPECT_EQ(surface.at(14, 14), 0xff000000u | 4 * 16);
+    EXPECT_EQ(surface.at(17, 15), 0xff000000u | (5 * 16 + 3));
+    EXPECT_EQ(surface.at(14, 16), 0xffffffffu) << "outside dest";
+    CBitmap oneX(art);
+    CPixelBuffer before = surface;
+    context.drawBitmap(oneX, CRect(0, 0, 4, 8), CPoint{0, 0});
+    EXPECT_EQ(std::memcmp(before.data(), surface.data(), 20 * 20 * 4), 0) << "art of another scale";
+    CPixelBuffer single(10, 10);
+    CDrawContext one(single);
+    int atOne = one.getStringWidth("Modulation Slot 1"), atTwo = context.getStringWidth("Modulation Slot 1");
+    EXPECT_NEAR(atTwo, atOne, atOne / 10) << "the faces are hinted at their own sizes";
+    EXPECT_GT(atTwo, 0);
 }
 
 TEST(PalettisedImage, ReadsBottomUpRowsThroughThePalette) {

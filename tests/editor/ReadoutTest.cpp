@@ -227,11 +227,11 @@ TEST(ReadoutAtScaleTwo, FitsItsTextAndLeavesNoTrace) {
         const CRect& r = box->getViewSize();
         EXPECT_TRUE(r.intersection(place).isEmpty()) << param;
         EXPECT_EQ(r.intersection(frame->bounds()), r) << param;
-        // getStringWidth counts pixels of the scale's font.
+        // The text's width in units, with the font drawn for scale 2.
         CDrawContext* context = frame->getDrawContext();
         context->setFont(kNormalFontSmaller);
-        EXPECT_GT(2 * r.width(), context->getStringWidth(box->getValue())) << param;
-        EXPECT_GT(2 * r.width(), context->getStringWidth(box->getName())) << param;
+        EXPECT_GT(r.width(), context->getStringWidth(box->getValue())) << param;
+        EXPECT_GT(r.width(), context->getStringWidth(box->getName())) << param;
         frame->onMouseLeft();
         editor->idle();
         EXPECT_EQ(

@@ -153,6 +153,36 @@ TEST(EditorScale, AnOpenAtAnotherScaleThanTheRectangleAsksTheHostToResize) {
     EXPECT_EQ(gSizeRequests, std::vector<SizeRequest>{kScale2});
 }
 
+// At scale 2 an idle with nothing new draws and pushes nothing, and one
+// changed value pushes the regions of its knob and label only, in pixels.
+TEST(EditorScale, IdleAtScaleTwoRedrawsOnlyWhatChanged) {
+    ScaleOverride user("2");
+    FakePlugin plugin;
+    COstrelEditor* editor = vst2::attachEditor(&plugin);
+    ASSERT_TRUE(editor->open(nullptr));
+    editor->idle();
+    CFrame* frame = editor->getFrame();
+    int pushed = frame->getPushedRegionCount();
+    for (int i = 0; i < 5; ++i) editor->idle();
+    EXPECT_EQ(frame->getPushedRegionCount(), pushed);
+    CPixelBuffer before = frame->getSurface();
+    plugin.setParameter(7, 0.75f);
+    editor->idle();
+    EXPECT_EQ(frame->getPushedRegionCount(), pushed + 2) << "the knob and its label";
+    CRect knob = editor->getKnob(7)->getViewSize();
+    const CPixelBuffer& after = frame->getSurface();
+    long changedOutside = 0, changedInside = 0;
+    for (int y = 0; y < after.getHeight(); ++y)
+        for (int x = 0; x < after.getWidth(); ++x) {
+            if (after.at(x, y) == before.at(x, y)) continue;
+            bool inKnobOrLabel =
+                x >= 2 * knob.left && x < 2 * knob.right && y >= 2 * knob.top && y < 2 * (knob.bottom + 16);
+            (inKnobOrLabel ? changedInside : changedOutside) += 1;
+        }
+    EXPECT_GT(changedInside, 0);
+    EXPECT_EQ(changedOutside, 0);
+}
+
 // One script of gestures in panel units, played through the window layer's
 // entry points in pixels at each scale; the host must hear the same.
 std::vector<HostEvent> playGestures(int scale) {

@@ -9,9 +9,11 @@
 # Then the program strip: stepping, choosing from the list, loading the
 # factory bank and Escape from the host, each change from the editor followed
 # by audioMasterUpdateDisplay, each screenshot the headless picture of the state.
-# Last the value readout (shown after the pointer rests on a knob, gone
+# Then the value readout (shown after the pointer rests on a knob, gone
 # without a trace once it leaves the window) and the double click that sets
 # the initial program's value, against two slow clicks that change nothing.
+# Last, scale 2: the host sends its factor 2, the screenshot must be the stored
+# picture of scale 2, and a drag of 200 pixels up must end 0.5 higher.
 #
 #   tests/editor/run-wine-editor.sh LINUX_BUILD_DIR WIN_BUILD_DIR [WIN_BUILD_DIR ...]
 #
@@ -21,7 +23,7 @@
 set -euo pipefail
 
 if [ -z "${OSTREL_IN_XVFB:-}" ]; then
-    exec env OSTREL_IN_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
+    exec env OSTREL_IN_XVFB=1 xvfb-run -a -s "-screen 0 1920x1440x24 -noreset" "$0" "$@"
 fi
 
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -41,7 +43,7 @@ snapshot="$linux_build/tools/editor-snapshot/ostrel-editor-snapshot"
 "$snapshot" "$work/strip-readout.png" --program 39 --factory --close --readout 7
 "$linux_build/tools/preset/ostrel-preset" list "$source_dir/resources/factory.fxb" | tail -n +2 > "$work/factory-names.txt"
 
-outside_at="1000 900"
+outside_at="1900 1400"  # outside the window at either scale
 param=34        # Attack, the first knob of the amplifier envelope at (260, 150)
 knob_x=284
 knob_y=174
@@ -89,6 +91,52 @@ screen_is() {  # name, headless picture
     import -window root -crop 820x664+0+0 +repage "$work/$1.png"
     [ -n "${OSTREL_SHOT_DIR:-}" ] && cp "$work/$1.png" "$OSTREL_SHOT_DIR/"
     compare -metric AE "$work/$1.png" "$2" null: 2>&1 || true
+}
+
+# Whether the host's log holds one edit of param that rises to 0.5 above its start.
+drag_verdict() {  # log
+    awk -v p=$param '
+        $1 == "start" && $2 == p { start = $3 }
+        $1 == "begin" { events = events "b" ; if ($2 != p) bad = 1 }
+        $1 == "automate" { events = events "a"; if (n && $3 < last) falling = 1; last = $3; if ($2 != p) bad = 1; n++ }
+        $1 == "end" { events = events "e"; if ($2 != p) bad = 1 }
+        $1 == "final" { final = $3 }
+        END {
+            want = start + 0.5
+            ok = !bad && events ~ /^ba+e$/ && !falling && (last - want < 1e-6) && (want - last < 1e-6) && final == last
+            printf "%s start=%s last=%s final=%s events=%s\n", ok ? "ok" : "wrong", start, last, final, events
+        }' "$1"
+}
+
+wait_for_start() {  # log
+    for _ in $(seq 100); do
+        grep -q '^start' "$1" 2>/dev/null && break
+        sleep 0.1
+    done
+    sleep 1.5
+}
+
+scale2_checks() {  # name, host, dll
+    local name=$1 log=$work/log2-$1.txt differing status verdict
+    xdotool mousemove $outside_at
+    wine "$2" "$(winepath -w "$3")" 6 $param 2 > "$log" 2> "$work/err2-$name.txt" &
+    local pid=$!
+    wait_for_start "$log"
+    import -window root -crop 1640x1328+0+0 +repage "$work/wine-$name-scale2.png"
+    [ -n "${OSTREL_SHOT_DIR:-}" ] && cp "$work/wine-$name-scale2.png" "$OSTREL_SHOT_DIR/"
+    differing=$(compare -metric AE "$work/wine-$name-scale2.png" "$source_dir/tests/editor/reference/panel-scale2.png" \
+        null: 2>&1 || true)
+    check "$name: at the host's factor 2 the screenshot is the stored picture of scale 2 ($differing pixels differ)" \
+        "$([ "$differing" = 0 ] && grep -q '^scale 1' "$log"; echo $?)"
+    local moves=""
+    for _ in $(seq 10); do moves="$moves mousemove_relative -- 0 -20"; done
+    xdotool mousemove $((knob_x * 2)) $((knob_y * 2)) mousedown 1 $moves mouseup 1
+    status=0
+    wait $pid || status=$?
+    tr -d '\r' < "$log" > "$log.unix"
+    verdict=$(drag_verdict "$log.unix")
+    check "$name: at scale 2 a drag of 200 px up ends at +0.5 ($verdict)" \
+        "$([ $status = 0 ] && [ "${verdict%% *}" = ok ]; echo $?)"
 }
 
 last_program() { tr -d '\r' < "$strip_log" | awk '$1 == "program" { p = $2 } END { print p }'; }
@@ -196,11 +244,7 @@ for build in "$@"; do
     xdotool mousemove $outside_at
     wine "$host" "$(winepath -w "$dll")" 8 $param > "$log" 2> "$work/err-$name.txt" &
     pid=$!
-    for _ in $(seq 100); do
-        grep -q '^start' "$log" 2>/dev/null && break
-        sleep 0.1
-    done
-    sleep 1.5
+    wait_for_start "$log"
 
     import -window root -crop 820x664+0+0 +repage "$work/wine-$name.png"
     differing=$(compare -metric AE "$work/wine-$name.png" "$work/headless.png" null: 2>&1 || true)
@@ -218,21 +262,12 @@ for build in "$@"; do
     check "$name: the host destroys its window before the close and lives (exit $status)" \
         "$([ $status = 0 ] && grep -q '^survived' "$log.unix"; echo $?)"
 
-    verdict=$(awk -v p=$param '
-        $1 == "start" && $2 == p { start = $3 }
-        $1 == "begin" { events = events "b" ; if ($2 != p) bad = 1 }
-        $1 == "automate" { events = events "a"; if (n && $3 < last) falling = 1; last = $3; if ($2 != p) bad = 1; n++ }
-        $1 == "end" { events = events "e"; if ($2 != p) bad = 1 }
-        $1 == "final" { final = $3 }
-        END {
-            want = start + 0.5
-            ok = !bad && events ~ /^ba+e$/ && !falling && (last - want < 1e-6) && (want - last < 1e-6) && final == last
-            printf "%s start=%s last=%s final=%s events=%s\n", ok ? "ok" : "wrong", start, last, final, events
-        }' "$log.unix")
+    verdict=$(drag_verdict "$log.unix")
     check "$name: drag 100 px up sends begin, rising automates ending at +0.5, end ($verdict)" \
         "$([ "${verdict%% *}" = ok ]; echo $?)"
 
     strip_checks "$name" "$host" "$dll"
+    scale2_checks "$name" "$host" "$dll"
 done
 
 echo "$passes passed, $failures failed"

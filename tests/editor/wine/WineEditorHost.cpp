@@ -15,7 +15,11 @@
 //           0, as ostrel-preset list prints them), then "reported"
 //   quit    ends the first window's time early
 //
-//   ostrel-wine-host PLUGIN.dll SECONDS PARAM
+// With a SCALE, the host first sends it as its scale factor for the editor
+// (effVendorSpecific 'PreS' 'AeCs'), as hosts on dense screens do, and sizes
+// its window from the rectangle the plug-in answers after that.
+//
+//   ostrel-wine-host PLUGIN.dll SECONDS PARAM [SCALE]
 #include <windows.h>
 
 #include <cstdio>
@@ -127,8 +131,8 @@ HWND hostWindow(int width, int height) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: ostrel-wine-host PLUGIN.dll SECONDS PARAM\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: ostrel-wine-host PLUGIN.dll SECONDS PARAM [SCALE]\n");
         return 2;
     }
     HMODULE module = LoadLibraryA(argv[1]);
@@ -145,6 +149,12 @@ int main(int argc, char** argv) {
     }
     int param = std::atoi(argv[3]);
     effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    if (argc == 5) {
+        const VstInt32 preS = 'P' << 24 | 'r' << 16 | 'e' << 8 | 'S';
+        const VstIntPtr aeCs = 'A' << 24 | 'e' << 16 | 'C' << 8 | 's';
+        VstIntPtr taken = effect->dispatcher(effect, effVendorSpecific, preS, aeCs, nullptr, (float)std::atof(argv[4]));
+        std::printf("scale %d\n", (int)taken);
+    }
     ERect* rect = nullptr;
     effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f);
     int width = rect ? rect->right - rect->left : 0, height = rect ? rect->bottom - rect->top : 0;
