@@ -262,7 +262,7 @@ void CFrame::onMouseUp(CPoint where, long buttons) {
     mouseView = nullptr;
     if (view) view->onMouseUp(where, buttons);
     // A drag may end anywhere, out of the window too.
-    if (!mouseView) hover(size.pointInside(where) ? viewAt(where) : nullptr);
+    hover(size.pointInside(where) ? viewAt(where) : nullptr);
 }
 
 void CFrame::onMouseLeft() {
