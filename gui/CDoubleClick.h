@@ -23,6 +23,7 @@ public:
     // The next press is a first one whatever came before.
     void forget() { lastView = nullptr; }
     uint32_t getInterval() const { return interval; }
+    void setInterval(uint32_t milliseconds) { interval = milliseconds; }
 
 private:
     uint32_t interval;

@@ -19,6 +19,7 @@ CFrame::CFrame(const CRect& size, void* systemWindow, EditorWindow* editor, int 
     areasToDraw.reserve(256 + kMaxRegions);
     if (systemWindow) window = CPlatformWindow::create(systemWindow, surface.getWidth(), surface.getHeight(), this);
     painted = window == nullptr;
+    if (window) doubleClick.setInterval(window->getDoubleClickTime());
 }
 
 CFrame::~CFrame() {

@@ -81,6 +81,8 @@ public:
     const CTimeSource& getTimeSource() const { return *timeSource; }
     // Who hears which view the pointer rests over (null: nobody).
     void setHoverListener(CHoverListener* listener) { hoverListener = listener; }
+    // The longest pause of a double click: the window system's setting.
+    uint32_t getDoubleClickTime() const { return doubleClick.getInterval(); }
     CView* getHoverView() const { return hoverView; }
 
     // Input, from the window layer or a test. A press at the given time (the

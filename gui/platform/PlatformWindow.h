@@ -28,6 +28,11 @@ public:
     virtual const CPixelBuffer& platformPaint(const CRect& area) = 0;
 };
 
+// The longest pause between the two presses of a double click, in
+// milliseconds, without a window: the user's setting where the system keeps
+// one apart from any display, else a common default.
+uint32_t platformDoubleClickTime();
+
 class CPlatformWindow {
 public:
     // A child window of parent (an X11 Window id or an HWND), width x height,
@@ -49,14 +54,13 @@ public:
     // The connection events come on, for a host loop to watch: a file
     // descriptor, or -1 where the host's own message loop delivers them.
     virtual int getConnectionFd() const { return -1; }
+    // The user's double-click time as this window's system gives it, in
+    // milliseconds.
+    virtual uint32_t getDoubleClickTime() const { return platformDoubleClickTime(); }
     // The system destroyed the window, with the host's window it lived in:
     // the editor closes at its next idle.
     virtual bool isGone() const { return false; }
 };
-
-// The longest pause between the two presses of a double click, in
-// milliseconds: the user's setting where the system has one.
-uint32_t platformDoubleClickTime();
 
 // Per-thread system set-up the editor base needs (OLE on Windows).
 void platformThreadInit();

@@ -17,6 +17,7 @@
 #include "tests/editor/ManualClock.h"
 #include "tests/editor/ScaleOverride.h"
 #include "tests/editor/X11TestHost.h"
+#include "tests/editor/XSettingsBlock.h"
 #include "vst2/EffectEditor.h"
 
 // Last: Xlib defines macros (None, Bool) that clash with gtest.
@@ -329,6 +330,61 @@ TEST(X11ReadoutAtScaleTwo, AppearsAfterTheRestAndLeavesNoTrace) {
     EXPECT_EQ(editor->getReadoutParameter(), -1);
     EXPECT_EQ(X11TestHost::countDifferences(host.screenshot(1640, 1328), opened), 0);
     effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+}
+
+// A desktop's settings manager, as far as the double-click time goes: it
+// owns the screen's XSETTINGS selection and keeps the block on its window.
+class SettingsManager {
+public:
+    explicit SettingsManager(int doubleClickMilliseconds) : display(XOpenDisplay(nullptr)) {
+        if (!display) return;
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        Atom settings = XInternAtom(display, "_XSETTINGS_SETTINGS", False);
+        std::vector<unsigned char> block = XSettingsBlock()
+                                               .string("Net/ThemeName", "Test")
+                                               .integer("Net/DoubleClickTime", doubleClickMilliseconds)
+                                               .bytes();
+        XChangeProperty(display, window, settings, settings, 8, PropModeReplace, block.data(), (int)block.size());
+        std::string selection = "_XSETTINGS_S" + std::to_string(DefaultScreen(display));
+        XSetSelectionOwner(display, XInternAtom(display, selection.c_str(), False), window, CurrentTime);
+        XSync(display, False);
+    }
+    ~SettingsManager() {
+        if (!display) return;
+        XDestroyWindow(display, window);  // the selection goes with it
+        XCloseDisplay(display);
+    }
+
+private:
+    Display* display;
+    Window window = 0;
+};
+
+TEST_F(X11EditorTest, TheDesktopsDoubleClickTimeDecides) {
+    const int param = 36;
+    AEffect* effect = plugin->getAeffect();
+    const HostEvent begin{audioMasterBeginEdit, param, 0.0f}, end{audioMasterEndEdit, param, 0.0f};
+    const std::string twoClicks = "mousemove " + point(knobCentre(param)) + " click 1 sleep 0.25 click 1";
+    {
+        SettingsManager desktop(150);
+        effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+        ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, host->parentHandle(), 0.0f), 1);
+        pump();
+        EXPECT_EQ(editor->getFrame()->getDoubleClickTime(), 150u);
+        HostLog::clear();
+        ASSERT_TRUE(X11TestHost::xdotool(twoClicks));
+        pump();
+        EXPECT_EQ(HostLog::edits(), (std::vector<HostEvent>{begin, end, begin, end})) << "slower than 150 ms";
+    }
+    // Without a manager the common default, 400 ms, makes the same pair a double click.
+    effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+    ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, host->parentHandle(), 0.0f), 1);
+    pump();
+    EXPECT_EQ(editor->getFrame()->getDoubleClickTime(), platformDoubleClickTime());
+    HostLog::clear();
+    ASSERT_TRUE(X11TestHost::xdotool("sleep 0.5 " + twoClicks));
+    pump();
+    EXPECT_EQ(HostLog::edits().size(), 5u) << "a double click: the reset's value inside the second edit";
 }
 
 TEST_F(X11EditorTest, ADoubleClickSetsTheInitialValueAndASlowOneIsTwoClicks) {

@@ -2,8 +2,8 @@
 
 namespace {
 
-// X11 keeps no desktop-wide double-click time; this is the common toolkits'
-// default.
+// Without a display no desktop setting can be read (an open window reads the
+// settings manager's, see XSettings.h); this is the common toolkits' default.
 constexpr uint32_t kDoubleClickMilliseconds = 400;
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "gui/CKeyCode.h"
 #include "gui/CView.h"
 #include "gui/platform/x11/X11ErrorTrap.h"
+#include "gui/platform/x11/XSettings.h"
 
 namespace {
 
@@ -139,6 +140,9 @@ X11Window::X11Window(Display* display, Window parent, int width, int height, CPl
     if (trap.syncFailed()) return;
     created = true;
     registerWindow(this);
+    // The desktop's setting, where a settings manager runs; read once, at open.
+    std::optional<int32_t> setting = readXSettingsInteger(display, "Net/DoubleClickTime");
+    doubleClickTime = setting && *setting > 0 ? (uint32_t)*setting : platformDoubleClickTime();
 }
 
 X11Window::~X11Window() {
