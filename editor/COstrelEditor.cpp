@@ -10,6 +10,7 @@
 #include "gui/CFrame.h"
 #include "gui/CKnobGesture.h"
 #include "gui/COnOffButton.h"
+#include "instrument/InitialBank.h"
 #include "params/ParamIndex.h"
 #include "params/SynthProgram.h"
 
@@ -54,6 +55,10 @@ bool COstrelEditor::open(void* parent) {
     if (!buttonBitmap) buttonBitmap = new CBitmap(art.button, art.scale);
     createControls();
     createProgramStrip();
+    // Last, so that it lies over every control and the list.
+    readoutBox = new CValueReadout();
+    frame->addView(readoutBox);
+    readout.attach(frame, readoutBox);
     readPrograms();
     programSwitched.store(false, std::memory_order_relaxed);
     mailbox.clear();
@@ -77,6 +82,7 @@ void COstrelEditor::createControls() {
             int param = section.knobs[k].param;
             CPoint at = knobOrigin(section, k);
             auto* knob = new CAnimKnob(knobRect(at), this, param, kKnobFrames, kKnobSize, knobBitmap, CPoint{0, 0});
+            knob->setResetValue(ostrel::initialParameterValue(param));
             frame->addView(knob);
             knobs[param] = knob;
             auto* label = new CLabel(labelRect(at));
@@ -113,6 +119,8 @@ void COstrelEditor::createProgramStrip() {
 void COstrelEditor::close() {
     if (!frame) return;
     EditorWindow::close();
+    readout.attach(nullptr, nullptr);
+    readoutBox = nullptr;
     delete frame;
     frame = nullptr;
     for (int i = 0; i < kNumParams; ++i) {
@@ -150,6 +158,7 @@ void COstrelEditor::applyPendingChanges() {
         if (knobs[index]) knobs[index]->setValue(value);
         if (labels[index]) labels[index]->setText(text);
     });
+    readout.idle();
 }
 
 void COstrelEditor::valueChanged(CDrawContext* context, CControl* control) {
@@ -158,12 +167,14 @@ void COstrelEditor::valueChanged(CDrawContext* context, CControl* control) {
     if (!inRange((int)tag)) return;
     if (isSwitchParameter((int)tag)) {
         link->setParameter((int)tag, control->getValue() >= 0.5f ? 1.0f : 0.0f);
+        readout.valueChanged((int)tag);
         return;
     }
     link->setParameter((int)tag, control->getValue());
     char text[kDisplayBufferSize] = {};
     link->parameterText((int)tag, text);
     if (labels[tag]) labels[tag]->setText(text);
+    readout.valueChanged((int)tag);
 }
 
 // ---------------------------------------------------------------- programs
@@ -235,6 +246,29 @@ void COstrelEditor::closeProgramList() {
     if (frame) frame->setModalView(nullptr);
 }
 
-void COstrelEditor::beginEdit(int index) { link->beginEdit(index); }
+void COstrelEditor::beginEdit(int index) {
+    link->beginEdit(index);
+    readout.editBegun(index);
+}
 
-void COstrelEditor::endEdit(int index) { link->endEdit(index); }
+void COstrelEditor::endEdit(int index) {
+    link->endEdit(index);
+    readout.editEnded(index);
+}
+
+// ---------------------------------------------------------------- the readout
+
+int COstrelEditor::parameterOf(const CView* view) const {
+    if (!view) return -1;
+    for (int index = 0; index < kNumParams; ++index)
+        if (view == knobs[index] || view == buttons[index]) return index;
+    return -1;
+}
+
+CView* COstrelEditor::controlOf(int param) const {
+    if (!inRange(param)) return nullptr;
+    if (knobs[param]) return knobs[param];
+    return buttons[param];
+}
+
+void COstrelEditor::valueText(int param, char* text) { link->parameterText(param, text); }

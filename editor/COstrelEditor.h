@@ -20,6 +20,7 @@
 
 #include "editor/ParameterMailbox.h"
 #include "editor/ProgramStrip.h"
+#include "editor/ValueReadout.h"
 #include "gui/CControlListener.h"
 #include "gui/EditorWindow.h"
 #include "instrument/EditorLink.h"
@@ -29,7 +30,10 @@ class CBitmap;
 class CLabel;
 class COnOffButton;
 
-class COstrelEditor : public EditorWindow, public CControlListener, private ostrel::editor::ProgramStripListener {
+class COstrelEditor : public EditorWindow,
+                      public CControlListener,
+                      private ostrel::editor::ProgramStripListener,
+                      private ostrel::editor::ReadoutSource {
 public:
     static constexpr int kNumParams = ostrel::editor::ParameterMailbox::kSlots;
 
@@ -62,6 +66,9 @@ public:
     }
     ostrel::editor::CProgramListView* getProgramList() const { return programList; }
     const ostrel::editor::ProgramNames& getShownPrograms() const { return shownPrograms; }
+    // The value readout's box while the window is open, and which parameter it shows (-1: none).
+    const ostrel::editor::CValueReadout* getReadout() const { return readoutBox; }
+    int getReadoutParameter() const { return readout.getShownParameter(); }
 
 protected:
     void applyPendingChanges() override;
@@ -80,6 +87,9 @@ private:
     void chooseProgram(int program) override;
     void loadFactoryBank() override;
     void closeProgramList() override;
+    int parameterOf(const CView* view) const override;
+    CView* controlOf(int param) const override;
+    void valueText(int param, char* text) override;
 
     CBitmap* backgroundBitmap = nullptr;
     CBitmap* knobBitmap = nullptr;
@@ -95,4 +105,6 @@ private:
     ostrel::editor::CProgramStepButton* programPrev = nullptr;
     ostrel::editor::CProgramStepButton* programNext = nullptr;
     ostrel::editor::CProgramListView* programList = nullptr;
+    ostrel::editor::ValueReadout readout{*this};
+    ostrel::editor::CValueReadout* readoutBox = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "gui/CFrame.h"
 
 #include "gui/CBitmap.h"
+#include "gui/CHoverListener.h"
 #include "gui/CView.h"
 #include "gui/EditorWindow.h"
 
@@ -9,7 +10,8 @@ CFrame::CFrame(const CRect& size, void* systemWindow, EditorWindow* editor, int 
       scale(scale < 1 ? 1 : scale),
       editor(editor),
       surface(size.width() * this->scale, size.height() * this->scale),
-      context(surface, this->scale) {
+      context(surface, this->scale),
+      doubleClick(platformDoubleClickTime()) {
     views.reserve(256);
     overlapping.reserve(256);
     pendingRegions.reserve(kMaxRegions);
@@ -17,6 +19,7 @@ CFrame::CFrame(const CRect& size, void* systemWindow, EditorWindow* editor, int 
     areasToDraw.reserve(256 + kMaxRegions);
     if (systemWindow) window = CPlatformWindow::create(systemWindow, surface.getWidth(), surface.getHeight(), this);
     painted = window == nullptr;
+    if (window) doubleClick.setInterval(window->getDoubleClickTime());
 }
 
 CFrame::~CFrame() {
@@ -225,14 +228,22 @@ CPoint CFrame::toUnits(CPoint pixels) const {
 CView* CFrame::viewAt(CPoint where) const {
     if (modalView) return modalView;
     for (auto it = views.rbegin(); it != views.rend(); ++it)
-        if ((*it)->isVisible() && (*it)->getViewSize().pointInside(where)) return *it;
+        if ((*it)->isVisible() && (*it)->takesMouse() && (*it)->getViewSize().pointInside(where)) return *it;
     return nullptr;
 }
 
-void CFrame::onMouseDown(CPoint where, long buttons) {
+void CFrame::onMouseDown(CPoint where, long buttons) { onMouseDown(where, buttons, timeSource->milliseconds()); }
+
+void CFrame::onMouseDown(CPoint where, long buttons, uint32_t time) {
     // A second button during a gesture belongs to that gesture's view.
     if (mouseView) return;
     CView* view = viewAt(where);
+    if (!(buttons & kLButton))
+        doubleClick.forget();
+    else if (doubleClick.press(view, where, time))
+        buttons |= kDoubleClick;
+    // A press also tells where the pointer is, moved or not.
+    hover(view);
     if (!view) return;
     mouseView = view;
     focusView = view;
@@ -240,13 +251,30 @@ void CFrame::onMouseDown(CPoint where, long buttons) {
 }
 
 void CFrame::onMouseMoved(CPoint where, long buttons) {
-    if (mouseView) mouseView->onMouseMoved(where, buttons);
+    if (mouseView) {
+        mouseView->onMouseMoved(where, buttons);
+        return;
+    }
+    hover(size.pointInside(where) ? viewAt(where) : nullptr);
 }
 
 void CFrame::onMouseUp(CPoint where, long buttons) {
     CView* view = mouseView;
     mouseView = nullptr;
     if (view) view->onMouseUp(where, buttons);
+    // A drag may end anywhere, out of the window too.
+    hover(size.pointInside(where) ? viewAt(where) : nullptr);
+}
+
+void CFrame::onMouseLeft() {
+    // During a gesture the view that has the mouse keeps it.
+    if (!mouseView) hover(nullptr);
+}
+
+void CFrame::hover(CView* view) {
+    if (view == hoverView) return;
+    hoverView = view;
+    if (hoverListener) hoverListener->viewHovered(view);
 }
 
 bool CFrame::onWheel(CPoint where, float distance, long buttons) {

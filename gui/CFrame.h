@@ -16,12 +16,15 @@
 #include <memory>
 #include <vector>
 
+#include "gui/CDoubleClick.h"
 #include "gui/CDrawContext.h"
 #include "gui/CPixelBuffer.h"
+#include "gui/CTimeSource.h"
 #include "gui/platform/PlatformWindow.h"
 
 class EditorWindow;
 class CBitmap;
+class CHoverListener;
 class CView;
 
 class CFrame : public CPlatformWindowListener {
@@ -56,7 +59,7 @@ public:
     void redrawView(CView* view);
     // The area is redrawn at the next idle.
     void invalidRect(const CRect& area);
-    // From the view itself: it was shown or hidden.
+    // From the view itself: it was shown or hidden, moved or resized.
     void viewVisibilityChanged(CView* view);
 
     // While a modal view is set it is shown and takes every press, wheel step
@@ -72,8 +75,23 @@ public:
     // While a control follows the mouse: the editor base's doIdleStuff.
     void doIdleStuff();
 
-    // Input, from the window layer or a test.
+    // The clock for what the toolkit times itself (the system's by default);
+    // it must outlive the frame.
+    void setTimeSource(const CTimeSource* clock) { timeSource = clock ? clock : &CTimeSource::system(); }
+    const CTimeSource& getTimeSource() const { return *timeSource; }
+    // Who hears which view the pointer rests over (null: nobody).
+    void setHoverListener(CHoverListener* listener) { hoverListener = listener; }
+    // The longest pause of a double click: the window system's setting.
+    uint32_t getDoubleClickTime() const { return doubleClick.getInterval(); }
+    CView* getHoverView() const { return hoverView; }
+
+    // Input, from the window layer or a test. A press at the given time (the
+    // event's own, in milliseconds) carries kDoubleClick when it completes a
+    // double click; without one the frame's clock dates it.
     void onMouseDown(CPoint where, long buttons);
+    void onMouseDown(CPoint where, long buttons, uint32_t time);
+    // The pointer left the window.
+    void onMouseLeft();
     void onMouseMoved(CPoint where, long buttons);
     void onMouseUp(CPoint where, long buttons);
     bool onWheel(CPoint where, float distance, long buttons);
@@ -85,17 +103,21 @@ public:
     int getPushedRegionCount() const { return pushedRegionCount; }
 
     // From the window, in its pixels.
-    void platformMouseDown(CPoint where, long buttons) override { onMouseDown(toUnits(where), buttons); }
+    void platformMouseDown(CPoint where, long buttons, uint32_t time) override {
+        onMouseDown(toUnits(where), buttons, time);
+    }
     void platformMouseMoved(CPoint where, long buttons) override { onMouseMoved(toUnits(where), buttons); }
     void platformMouseUp(CPoint where, long buttons) override { onMouseUp(toUnits(where), buttons); }
     void platformWheel(CPoint where, float distance, long buttons) override {
         onWheel(toUnits(where), distance, buttons);
     }
+    void platformMouseLeft() override { onMouseLeft(); }
     bool platformKeyDown(const CKeyCode& keyCode) override { return onKeyDown(keyCode); }
     const CPixelBuffer& platformPaint(const CRect& area) override;
 
 private:
     CView* viewAt(CPoint where) const;
+    void hover(CView* view);
     CPoint toUnits(CPoint pixels) const;
     void findOverlaps();
     void drawView(size_t index);
@@ -120,6 +142,10 @@ private:
     CView* mouseView = nullptr;
     CView* focusView = nullptr;
     CView* modalView = nullptr;
+    CView* hoverView = nullptr;
+    CHoverListener* hoverListener = nullptr;
+    const CTimeSource* timeSource = &CTimeSource::system();
+    CDoubleClick doubleClick;
     bool painted = false;
     bool drawnOnce = false;
     int pushedRegionCount = 0;

@@ -15,6 +15,12 @@ void CKnob::onMouseDown(CPoint where, long buttons) {
         stepTo(defaultValue);
         return;
     }
+    // The first click of the pair began and ended a drag of its own; the
+    // second one resets instead of dragging.
+    if ((buttons & kDoubleClick) && !(buttons & (kShift | kAlt))) {
+        stepTo(resetValue);
+        return;
+    }
     beginEdit();
     dragging = true;
     gesture.begin(where, buttons, value, size, EditorWindow::getKnobMode(), zoomFactor);

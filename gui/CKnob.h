@@ -1,5 +1,6 @@
 // The knob's gestures: a drag (see CKnobGesture), Ctrl-click back to the
-// default value, the wheel and the arrow keys. Each change is reported to the
+// default value, a double click back to the reset value, the wheel and the
+// arrow keys. Each change is reported to the
 // listener between beginEdit and endEdit. Drawing is left to subclasses.
 #pragma once
 
@@ -13,6 +14,9 @@ public:
     // How much finer a drag with Shift held is.
     void setZoomFactor(float factor) { zoomFactor = factor; }
     float getZoomFactor() const { return zoomFactor; }
+    // Where a double click puts the value: 0.5, as Ctrl-click, until set.
+    void setResetValue(float newValue) { resetValue = newValue; }
+    float getResetValue() const { return resetValue; }
 
     void onMouseDown(CPoint where, long buttons) override;
     void onMouseMoved(CPoint where, long buttons) override;
@@ -27,4 +31,5 @@ private:
     CKnobGesture gesture;
     bool dragging = false;
     float zoomFactor = 1.5f;
+    float resetValue = 0.5f;
 };

@@ -7,3 +7,9 @@ void CView::setVisible(bool state) {
     visible = state;
     if (frame) frame->viewVisibilityChanged(this);
 }
+
+void CView::setViewSize(const CRect& newSize) {
+    if (frame && visible) frame->invalidRect(size);
+    size = newSize;
+    if (frame) frame->viewVisibilityChanged(this);
+}

@@ -16,6 +16,8 @@ enum CButtonState : long {
     kShift = 1 << 3,
     kControl = 1 << 4,
     kAlt = 1 << 5,
+    // On a press: the second of a double click.
+    kDoubleClick = 1 << 6,
 };
 
 class CView {
@@ -34,6 +36,9 @@ public:
     virtual void onMouseUp(CPoint where, long buttons) {}
     // distance in wheel steps, positive away from the user. True when used.
     virtual bool onWheel(CPoint where, float distance, long buttons) { return false; }
+    // False for a view that only shows something over others: the pointer
+    // and its clicks reach whatever lies under it.
+    virtual bool takesMouse() const { return true; }
     // 1 when the key was used, -1 when it goes back to the host.
     virtual long onKeyDown(const CKeyCode& keyCode) { return -1; }
 
@@ -46,6 +51,8 @@ public:
     void setVisible(bool state);
 
     const CRect& getViewSize() const { return size; }
+    // Moves or resizes the view; the frame redraws where it was and where it is.
+    void setViewSize(const CRect& newSize);
     CFrame* getFrame() const { return frame; }
     void setFrame(CFrame* newFrame) { frame = newFrame; }
 

@@ -1,9 +1,9 @@
 // What the editor costs the host: one idle with nothing changed, one idle
 // after all 94 parameters changed (each at scale 1 and at scale 2, the
-// argument), one forwarded change on the calling
-// (audio) thread, opening the editor headless and in an X11 window; and the
-// program strip: an idle with its list open, a step to the next program
-// (every control redrawn), the list opened and closed.
+// argument), one forwarded change on the calling (audio) thread, an idle
+// with the value readout shown, opening the editor headless and in an X11
+// window; and the program strip: an idle with its list open, a step to the
+// next program (every control redrawn), the list opened and closed.
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 
 #include "editor/COstrelEditor.h"
 #include "editor/EditorLayout.h"
+#include "editor/ValueReadout.h"
 #include "gui/CFrame.h"
 #include "gui/ScaleChoice.h"
 #include "vst2/COstrelSynth.h"
@@ -64,6 +65,22 @@ void BM_ForwardedChange(benchmark::State& state) {
     for (auto _ : state) p.editor->setParameter(7, (float)(++round % 100) / 100.0f);
 }
 BENCHMARK(BM_ForwardedChange);
+
+// The pointer resting on the cutoff knob: the readout shown and its text
+// read again at every idle.
+void BM_IdleReadoutShown(benchmark::State& state) {
+    Plugin p;
+    p.editor->open(nullptr);
+    CManualTimeSource clock;
+    p.editor->getFrame()->setTimeSource(&clock);
+    const CRect& knob = ostrel::editor::knobRect(ostrel::editor::knobOrigin(ostrel::editor::kSections[1], 2));
+    p.editor->getFrame()->onMouseMoved(CPoint{knob.left + 24, knob.top + 24}, 0);
+    clock.advance(ostrel::editor::ValueReadout::kRestMilliseconds);
+    p.editor->idle();
+    if (p.editor->getReadoutParameter() != 7) state.SkipWithError("no readout");
+    for (auto _ : state) p.editor->idle();
+}
+BENCHMARK(BM_IdleReadoutShown);
 
 void click(COstrelEditor* editor, const CRect& r) {
     CPoint at{r.left + r.width() / 2, r.top + r.height() / 2};

@@ -4,6 +4,7 @@
 // toolkit knows which system it runs on.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "gui/CPixelBuffer.h"
@@ -14,14 +15,23 @@ struct CKeyCode;
 class CPlatformWindowListener {
 public:
     virtual ~CPlatformWindowListener() = default;
-    virtual void platformMouseDown(CPoint where, long buttons) = 0;
+    // time: the event's own, in milliseconds, so that a double click is told
+    // from the pauses between the presses, not from when they are read.
+    virtual void platformMouseDown(CPoint where, long buttons, uint32_t time) = 0;
     virtual void platformMouseMoved(CPoint where, long buttons) = 0;
     virtual void platformMouseUp(CPoint where, long buttons) = 0;
     virtual void platformWheel(CPoint where, float distance, long buttons) = 0;
+    // The pointer left the window (no button held, or the gesture ended outside).
+    virtual void platformMouseLeft() = 0;
     virtual bool platformKeyDown(const CKeyCode& keyCode) = 0;
     // The system wants pixels shown again; answers the surface to copy them from.
     virtual const CPixelBuffer& platformPaint(const CRect& area) = 0;
 };
+
+// The longest pause between the two presses of a double click, in
+// milliseconds, without a window: the user's setting where the system keeps
+// one apart from any display, else a common default.
+uint32_t platformDoubleClickTime();
 
 class CPlatformWindow {
 public:
@@ -44,6 +54,9 @@ public:
     // The connection events come on, for a host loop to watch: a file
     // descriptor, or -1 where the host's own message loop delivers them.
     virtual int getConnectionFd() const { return -1; }
+    // The user's double-click time as this window's system gives it, in
+    // milliseconds.
+    virtual uint32_t getDoubleClickTime() const { return platformDoubleClickTime(); }
     // The system destroyed the window, with the host's window it lived in:
     // the editor closes at its next idle.
     virtual bool isGone() const { return false; }

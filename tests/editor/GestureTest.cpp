@@ -6,7 +6,9 @@
 #include "editor/CLabel.h"
 #include "gui/CAnimKnob.h"
 #include "gui/COnOffButton.h"
+#include "instrument/InitialBank.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/editor/ManualClock.h"
 #include "vst2/abi/aeffeditor.h"
 
 namespace ostrel::test {
@@ -122,6 +124,115 @@ TEST_F(GestureTest, CtrlClickSetsOneHalf) {
     frame()->onMouseUp(knobCentre(param), kControl);
     expectEdit(param, {0.5f});
     EXPECT_EQ(plugin->getParameter(param), 0.5f);
+}
+
+// Two presses and releases at at, pause milliseconds apart on the frame's clock.
+class DoubleClickTest : public GestureTest {
+protected:
+    void SetUp() override {
+        GestureTest::SetUp();
+        frame()->setTimeSource(&clock);
+    }
+    void click(CPoint at, long modifiers = 0) {
+        frame()->onMouseDown(at, kLButton | modifiers);
+        frame()->onMouseUp(at, modifiers);
+    }
+    void clickTwice(CPoint first, CPoint second, uint32_t pause, long modifiers = 0) {
+        click(first, modifiers);
+        clock.advance(pause);
+        click(second, modifiers);
+    }
+    // The first click's drag that never moved, then the second click's edits.
+    void expectClicks(int param, const std::vector<float>& secondValues) {
+        std::vector<HostEvent> expected{begin(param), end(param), begin(param)};
+        for (float v : secondValues) expected.push_back(automate(param, v));
+        expected.push_back(end(param));
+        EXPECT_EQ(HostLog::edits(), expected) << param;
+    }
+
+    ManualClock clock;
+    const uint32_t interval = platformDoubleClickTime();
+};
+
+TEST_F(DoubleClickTest, ADoubleClickSetsTheInitialProgramsValueInOneEdit) {
+    // A level, a cutoff at its top, a centred tuning, a list, a multiplier of 1,
+    // and the MIDI channel, each moved away from its initial value first.
+    for (int param : {1, 7, 13, 15, 64, 0}) {
+        const float initial = ostrel::initialParameterValue(param);
+        plugin->setParameter(param, initial > 0.5f ? 0.25f : 0.75f);
+        editor->idle();
+        HostLog::clear();
+        clock.advance(interval + 1);
+        CPoint at = knobCentre(param);
+        clickTwice(at, CPoint{at.h + CDoubleClick::kSlop, at.v - CDoubleClick::kSlop}, interval);
+        expectClicks(param, {initial});
+        EXPECT_EQ(editor->getKnob(param)->getValue(), initial) << param;
+        EXPECT_EQ(plugin->getParameter(param), initial) << param;
+    }
+}
+
+TEST_F(DoubleClickTest, PressesTooSlowTooFarOrOnAnotherKnobAreSingleClicks) {
+    struct Case {
+        const char* what;
+        int secondParam;
+        int dx;
+        uint32_t extraPause;
+    } cases[] = {
+        {"a slow second click", 36, 0, 1},
+        {"a second click too far away", 36, CDoubleClick::kSlop + 1, 0},
+        {"a second click on the next knob", 37, 0, 0},
+    };
+    for (const Case& c : cases) {
+        plugin->setParameter(36, 0.75f);
+        plugin->setParameter(37, 0.75f);
+        editor->idle();
+        HostLog::clear();
+        clock.advance(interval + 1);
+        CPoint first = knobCentre(36), second = knobCentre(c.secondParam);
+        clickTwice(first, CPoint{second.h + c.dx, second.v}, interval + c.extraPause);
+        std::vector<HostEvent> expected{begin(36), end(36), begin(c.secondParam), end(c.secondParam)};
+        EXPECT_EQ(HostLog::edits(), expected) << c.what;
+        EXPECT_EQ(editor->getKnob(36)->getValue(), 0.75f) << c.what;
+        EXPECT_EQ(editor->getKnob(37)->getValue(), 0.75f) << c.what;
+    }
+}
+
+TEST_F(DoubleClickTest, AThirdQuickClickStartsAPairOfItsOwn) {
+    const int param = 36;
+    plugin->setParameter(param, 0.75f);
+    editor->idle();
+    HostLog::clear();
+    CPoint at = knobCentre(param);
+    clickTwice(at, at, 10);
+    expectClicks(param, {ostrel::initialParameterValue(param)});
+    plugin->setParameter(param, 0.75f);
+    editor->idle();
+    HostLog::clear();
+    clock.advance(10);
+    click(at);
+    EXPECT_EQ(HostLog::edits(), (std::vector<HostEvent>{begin(param), end(param)})) << "a single click";
+    EXPECT_EQ(editor->getKnob(param)->getValue(), 0.75f);
+}
+
+TEST_F(DoubleClickTest, CtrlClicksStillSetOneHalfAndAltClicksStillFollowTheAngle) {
+    const int param = 63;
+    CPoint at = knobCentre(param);
+    clickTwice(at, at, 10, kControl);
+    expectEdit(param, {0.5f});  // the second finds one half already there
+    HostLog::clear();
+    clock.advance(interval + 1);
+    CPoint up{at.h, at.v - 20};
+    clickTwice(up, up, 10, kAlt);
+    EXPECT_NEAR(editor->getKnob(param)->getValue(), 135.0f / 269.0f, 0.002f) << "no reset with Alt held";
+}
+
+TEST_F(DoubleClickTest, ButtonsToggleTwice) {
+    const int param = 9;
+    float before = editor->getButton(param)->getValue();
+    CPoint at = centreOf(editor->getButton(param)->getViewSize());
+    clickTwice(at, at, 10);
+    EXPECT_EQ(editor->getButton(param)->getValue(), before);
+    EXPECT_EQ(HostLog::edits().size(), 6u);
 }
 
 TEST_F(GestureTest, WheelStepsAreATenthOrAHundredthWithShift) {

@@ -131,11 +131,13 @@ TEST_F(LayoutTest, ControlsAreCreatedInTableOrderEachKnobFollowedByItsLabel) {
             EXPECT_EQ(frame()->getView(view++), editor->getButton(s.buttons[b].param)) << s.title;
     }
     EXPECT_EQ(view, 85 * 2 + 9);
-    // Then the program strip, its list last so that it lies over everything.
+    // Then the program strip with its list, and the value readout last so
+    // that it lies over everything.
     EXPECT_EQ(frame()->getView(view++), editor->getProgramStep(-1));
     EXPECT_EQ(frame()->getView(view++), editor->getProgramStep(+1));
     EXPECT_EQ(frame()->getView(view++), editor->getProgramName());
     EXPECT_EQ(frame()->getView(view++), editor->getProgramList());
+    EXPECT_EQ(frame()->getView(view++), editor->getReadout());
     EXPECT_EQ(view, frame()->getNbViews());
 }
 

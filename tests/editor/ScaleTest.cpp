@@ -231,7 +231,7 @@ std::vector<HostEvent> playGestures(int scale) {
         return CPoint{r.left + 24, r.top + 24};
     };
     auto drag = [&](CPoint from, int steps, int dx, int dy, long modifiers) {
-        frame->platformMouseDown(px(from), kLButton | modifiers);
+        frame->platformMouseDown(px(from), kLButton | modifiers, frame->getTimeSource().milliseconds());
         for (int i = 1; i <= steps; ++i)
             frame->platformMouseMoved(px(CPoint{from.h + i * dx, from.v + i * dy}), kLButton | modifiers);
         frame->platformMouseUp(px(CPoint{from.h + steps * dx, from.v + steps * dy}), modifiers);

@@ -162,7 +162,7 @@ TEST_F(ValuesTest, OpenCloseOpenGivesACompletePanelEachTime) {
     for (int round = 0; round < 3; ++round) {
         editor->close();
         ASSERT_TRUE(editor->open(nullptr));
-        EXPECT_EQ(frame()->getNbViews(), 179 + 4) << "the controls and the program strip";
+        EXPECT_EQ(frame()->getNbViews(), 179 + 4 + 1) << "the controls, the program strip and the readout";
         editor->idle();
         EXPECT_EQ(std::memcmp(first.data(), surface().data(), 820 * 664 * 4), 0) << "round " << round;
     }

@@ -9,6 +9,9 @@
 # Then the program strip: stepping, choosing from the list, loading the
 # factory bank and Escape from the host, each change from the editor followed
 # by audioMasterUpdateDisplay, each screenshot the headless picture of the state.
+# Then the value readout (shown after the pointer rests on a knob, gone
+# without a trace once it leaves the window) and the double click that sets
+# the initial program's value, against two slow clicks that change nothing.
 # Last, scale 2: the host sends its factor 2, the screenshot must be the stored
 # picture of scale 2, and a drag of 200 pixels up must end 0.5 higher; and
 # with no factor but the desktop at 192 DPI (Wine's LogPixels), the window's
@@ -39,8 +42,10 @@ snapshot="$linux_build/tools/editor-snapshot/ostrel-editor-snapshot"
 "$snapshot" "$work/strip-list.png" --program 1 --list
 "$snapshot" "$work/strip-factory-list.png" --program 39 --factory
 "$snapshot" "$work/strip-factory.png" --program 39 --factory --close
+"$snapshot" "$work/strip-readout.png" --program 39 --factory --close --readout 7
 "$linux_build/tools/preset/ostrel-preset" list "$source_dir/resources/factory.fxb" | tail -n +2 > "$work/factory-names.txt"
 
+outside_at="1900 1400"  # outside the window at either scale
 param=34        # Attack, the first knob of the amplifier envelope at (260, 150)
 knob_x=284
 knob_y=174
@@ -63,6 +68,7 @@ check() {  # name, condition result
 prev_at="18 86"
 next_at="190 86"
 name_at="104 86"
+cutoff_at="584 64"
 entry40_at="312 210"
 factory_at="88 567"
 close_at="762 567"
@@ -114,6 +120,7 @@ wait_for_start() {  # log
 
 scale2_checks() {  # name, host, dll
     local name=$1 log=$work/log2-$1.txt differing status verdict
+    xdotool mousemove $outside_at
     wine "$2" "$(winepath -w "$3")" 6 $param 2 > "$log" 2> "$work/err2-$name.txt" &
     local pid=$!
     wait_for_start "$log"
@@ -155,6 +162,7 @@ strip_checks() {  # name, host, dll
     strip_log=$work/strip-$name.txt
     local fifo=$work/commands-$name
     mkfifo "$fifo"
+    xdotool mousemove $outside_at
     wine "$2" "$(winepath -w "$3")" 60 $param < "$fifo" > "$strip_log" 2> "$work/strip-err-$name.txt" &
     local pid=$!
     exec 3> "$fifo"
@@ -199,6 +207,29 @@ strip_checks() {  # name, host, dll
     check "$name: Escape from the host closes the list ($(grep '^key' "$strip_log" | tr -d '\r'), $differing pixels differ)" \
         "$([ "$differing" = 0 ] && grep -q '^key 1' "$strip_log" && [ "$(displays)" = 5 ]; echo $?)"
 
+    xdotool mousemove $cutoff_at
+    sleep 0.9
+    differing=$(screen_is "wine-$name-readout" "$work/strip-readout.png")
+    check "$name: resting on the cutoff knob shows its readout, as the headless picture ($differing pixels differ)" \
+        "$([ "$differing" = 0 ]; echo $?)"
+    xdotool mousemove $outside_at
+    sleep 0.4
+    differing=$(screen_is "wine-$name-readout-gone" "$work/strip-factory.png")
+    check "$name: the readout leaves no trace when the pointer leaves ($differing pixels differ)" \
+        "$([ "$differing" = 0 ]; echo $?)"
+
+    local mark initial edits
+    mark=$(wc -l < "$strip_log")
+    initial=$(tr -d '\r' < "$strip_log" | awk '$1 == "start" { print $3 }')
+    xdotool mousemove $knob_x $knob_y click 1 sleep 0.8 click 1 sleep 0.8 click --repeat 2 --delay 60 1
+    sleep 0.4
+    ask report reported 4
+    edits=$(tail -n +$((mark + 1)) "$strip_log" | tr -d '\r' |
+        awk '$1 == "begin" || $1 == "end" { printf "%s%s ", $1, $2 } $1 == "automate" { printf "%s%s=%s ", $1, $2, $3 }')
+    local want="begin$param end$param begin$param end$param begin$param end$param begin$param automate$param=$initial end$param "
+    check "$name: two slow clicks change nothing, a double click sets the initial $initial ($edits)" \
+        "$([ "$edits" = "$want" ]; echo $?)"
+
     echo quit >&3
     exec 3>&-
     wait $pid || true
@@ -223,6 +254,9 @@ for build in "$@"; do
         tr '\n' ' ') && art_status=0 || art_status=$?
     check "$name: every bitmap at both scales loads from the DLL with the file's pixels ($art)" "$art_status"
     log=$work/log-$name.txt
+    # The pointer starts outside the window: resting on a knob (where the
+    # display starts it, or the last test left it) would show its readout.
+    xdotool mousemove $outside_at
     wine "$host" "$(winepath -w "$dll")" 8 $param > "$log" 2> "$work/err-$name.txt" &
     pid=$!
     wait_for_start "$log"

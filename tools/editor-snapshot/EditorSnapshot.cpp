@@ -7,13 +7,18 @@
 //   --factory    loads the factory bank; the list stays open
 //   --list       opens the list
 //   --close      closes it with its Close button
+//   --readout N  rests the pointer on parameter N's control until its value
+//                readout shows
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "editor/COstrelEditor.h"
 #include "editor/EditorLayout.h"
+#include "editor/ValueReadout.h"
+#include "gui/CAnimKnob.h"
 #include "gui/CFrame.h"
+#include "gui/COnOffButton.h"
 #include "tools/editor-snapshot/PngWriter.h"
 #include "vst2/COstrelSynth.h"
 #include "vst2/EffectEditor.h"
@@ -33,9 +38,10 @@ void click(COstrelEditor* editor, const CRect& where) {
 }
 
 const char kUsage[] =
-    "usage: ostrel-editor-snapshot FILE.png [--program N | --factory | --list | --close]...\n"
+    "usage: ostrel-editor-snapshot FILE.png [--program N | --factory | --list | --close | --readout P]...\n"
     "Draws the editor of a fresh plug-in headless, after the program-list clicks\n"
-    "given, and writes the picture as a PNG. N is a program number, 0..127.\n";
+    "given, and writes the picture as a PNG. N is a program number, 0..127;\n"
+    "--readout rests the pointer on parameter P's control (0..93) until its readout shows.\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -46,15 +52,35 @@ void openList(COstrelEditor* editor) {
     if (!editor->getFrame()->getModalView()) click(editor, ostrel::editor::kProgramNameRect);
 }
 
-// False for an unknown action or a bad program number.
+void rest(COstrelEditor* editor, int param) {
+    // The time the pointer rests, without waiting for it.
+    static CManualTimeSource clock;
+    const CView* control = editor->getKnob(param);
+    if (!control) control = editor->getButton(param);
+    editor->getFrame()->setTimeSource(&clock);
+    editor->getFrame()->onMouseMoved(centreOf(control->getViewSize()), 0);
+    clock.advance(ostrel::editor::ValueReadout::kRestMilliseconds);
+    editor->idle();
+}
+
+// A whole number in low..high, or false.
+bool readNumber(const char* text, long low, long high, long& number) {
+    char* end = nullptr;
+    number = std::strtol(text, &end, 10);
+    return *text != '\0' && *end == '\0' && number >= low && number <= high;
+}
+
+// False for an unknown action or a bad number.
 bool act(COstrelEditor* editor, int argc, char** argv, int& i) {
     using namespace ostrel::editor;
+    long number = 0;
     if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
-        char* end = nullptr;
-        const long program = std::strtol(argv[++i], &end, 10);
-        if (*argv[i] == '\0' || *end != '\0' || program < 0 || program >= ostrel::kNumPrograms) return false;
+        if (!readNumber(argv[++i], 0, ostrel::kNumPrograms - 1, number)) return false;
         openList(editor);
-        click(editor, listEntryRect((int)program));
+        click(editor, listEntryRect((int)number));
+    } else if (std::strcmp(argv[i], "--readout") == 0 && i + 1 < argc) {
+        if (!readNumber(argv[++i], 0, COstrelEditor::kNumParams - 1, number)) return false;
+        rest(editor, (int)number);
     } else if (std::strcmp(argv[i], "--factory") == 0) {
         openList(editor);
         click(editor, kListFactoryRect);

@@ -117,10 +117,15 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MBUTTONDOWN:
         case WM_RBUTTONDOWN:
             SetCapture(hwnd);
-            listener->platformMouseDown(where, modifierButtons(wParam));
+            listener->platformMouseDown(where, modifierButtons(wParam), (uint32_t)GetMessageTime());
             return 0;
         case WM_MOUSEMOVE:
+            trackLeaving();
             listener->platformMouseMoved(where, modifierButtons(wParam));
+            return 0;
+        case WM_MOUSELEAVE:
+            trackingLeave = false;
+            listener->platformMouseLeft();
             return 0;
         case WM_LBUTTONUP:
         case WM_MBUTTONUP:
@@ -138,6 +143,17 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             return DefWindowProcW(hwnd, message, wParam, lParam);
     }
+}
+
+// The system tells of the pointer leaving only once asked, and asks again
+// after each time it told.
+void Win32Window::trackLeaving() {
+    if (trackingLeave) return;
+    TRACKMOUSEEVENT track = {};
+    track.cbSize = sizeof(track);
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = hwnd;
+    trackingLeave = TrackMouseEvent(&track) != 0;
 }
 
 void Win32Window::paint() {

@@ -24,8 +24,10 @@ private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void paint();
+    void trackLeaving();
 
     HWND hwnd = nullptr;
     CPlatformWindowListener* listener;
     bool gone = false;
+    bool trackingLeave = false;
 };

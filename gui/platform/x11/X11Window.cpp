@@ -12,6 +12,7 @@
 #include "gui/CKeyCode.h"
 #include "gui/CView.h"
 #include "gui/platform/x11/X11ErrorTrap.h"
+#include "gui/platform/x11/XSettings.h"
 
 namespace {
 
@@ -125,8 +126,8 @@ X11Window::X11Window(Display* display, Window parent, int width, int height, CPl
     attributes.colormap = colormap;
     attributes.border_pixel = 0;
     attributes.background_pixel = 0;
-    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                            KeyReleaseMask | StructureNotifyMask;
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
+                            KeyPressMask | KeyReleaseMask | StructureNotifyMask;
     window = XCreateWindow(display, parent, 0, 0, (unsigned)width, (unsigned)height, 0, depth, InputOutput, visual,
                            CWColormap | CWBorderPixel | CWBackPixel | CWEventMask, &attributes);
     if (!window) return;
@@ -139,6 +140,9 @@ X11Window::X11Window(Display* display, Window parent, int width, int height, CPl
     if (trap.syncFailed()) return;
     created = true;
     registerWindow(this);
+    // The desktop's setting, where a settings manager runs; read once, at open.
+    std::optional<int32_t> setting = readXSettingsInteger(display, "Net/DoubleClickTime");
+    doubleClickTime = setting && *setting > 0 ? (uint32_t)*setting : platformDoubleClickTime();
 }
 
 X11Window::~X11Window() {
@@ -220,7 +224,7 @@ void X11Window::handleEvent(XEvent& event) {
             if (event.xbutton.button == Button4 || event.xbutton.button == Button5)
                 listener->platformWheel(where, event.xbutton.button == Button4 ? 1.0f : -1.0f, buttons);
             else if (long bit = buttonBit(event.xbutton.button))
-                listener->platformMouseDown(where, buttons | bit);
+                listener->platformMouseDown(where, buttons | bit, (uint32_t)event.xbutton.time);
             break;
         }
         case ButtonRelease:
@@ -231,6 +235,9 @@ void X11Window::handleEvent(XEvent& event) {
         case MotionNotify:
             listener->platformMouseMoved(CPoint{event.xmotion.x, event.xmotion.y},
                                          buttonsFromState(event.xmotion.state));
+            break;
+        case LeaveNotify:
+            listener->platformMouseLeft();
             break;
         case KeyPress: {
             KeySym sym = XLookupKeysym(&event.xkey, 0);

@@ -24,6 +24,7 @@ public:
     void present(const CPixelBuffer& surface, const CRect& area) override;
     void flush() override;
     void* getNativeHandle() const override { return reinterpret_cast<void*>(window); }
+    uint32_t getDoubleClickTime() const override { return doubleClickTime; }
     int getConnectionFd() const override { return ConnectionNumber(display); }
 
     // For hosts that call the function stored in _XEventProc.
@@ -47,6 +48,7 @@ private:
     const uint32_t* imagePixels = nullptr;
     CPlatformWindowListener* listener;
     bool created = false;
+    uint32_t doubleClickTime = 0;
     // Destroyed from outside, with the host's window.
     bool gone = false;
 };
