@@ -1,8 +1,11 @@
 # Sourced by run-wine.sh and cross-binary.sh: a throw-away 64-bit Wine prefix
 # (it runs both widths) with its server kept running, removed on exit.
 
-find_one() {  # folder, file name: the first such file below the folder
-    find "$1" -name "$2" -type f -not -path '*/CMakeFiles/*' 2>/dev/null | head -n 1
+# folder, file name: the shallowest such file below the folder, so that the
+# plug-in itself is found before a copy of that name inside a bundle.
+find_one() {
+    find "$1" -name "$2" -type f -not -path '*/CMakeFiles/*' -printf '%d %p\n' 2>/dev/null |
+        sort -n | head -n 1 | cut -d' ' -f2-
 }
 
 wine_prefix=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-wine.XXXXXX")
