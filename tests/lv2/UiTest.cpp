@@ -253,7 +253,8 @@ TEST_F(Lv2UiScaleTest, HostFactorOneKeepsTheScaleOnePanel) {
 TEST_F(Lv2UiScaleTest, TheOptionsInterfaceAnswersTheScaleAndRefusesWhatItCannotRead) {
     openUi(2.0f, 1640, 1328);
     if (HasFatalFailure() || IsSkipped()) return;
-    const auto* interface = static_cast<const LV2_Options_Interface*>(descriptor->extension_data(LV2_OPTIONS__interface));
+    const auto* interface =
+        static_cast<const LV2_Options_Interface*>(descriptor->extension_data(LV2_OPTIONS__interface));
     ASSERT_NE(interface, nullptr);
     const LV2_URID scaleKey = plugin->urid(LV2_UI__scaleFactor);
     const LV2_URID floatType = plugin->urid(LV2_ATOM__Float);
