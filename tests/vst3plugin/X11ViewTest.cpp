@@ -242,11 +242,7 @@ TEST_F(X11ViewTest, TheHostsValuesMoveTheKnobs) {
 #ifdef OSTREL_XRDB
 // Replaces the X server's resources with `resources`, or removes them all for nullptr.
 bool setServerResources(const char* resources) {
-    std::string command = std::string(OSTREL_XRDB) + " -nocpp " + (resources ? "-load" : "-remove");
-    FILE* xrdb = popen(command.c_str(), "w");
-    if (!xrdb) return false;
-    if (resources) std::fputs(resources, xrdb);
-    return pclose(xrdb) == 0;
+    return ostrel::test::X11TestHost::setServerResources(OSTREL_XRDB, resources);
 }
 #endif
 
