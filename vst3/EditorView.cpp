@@ -72,9 +72,15 @@ tresult PLUGIN_API EditorView::isPlatformTypeSupported(FIDString type) {
 tresult PLUGIN_API EditorView::attached(void* parent, FIDString type) {
     if (!parent || isPlatformTypeSupported(type) != kResultTrue) return kResultFalse;
     stopLoop();
+    const EditorSize expected = told ? *told : editor.getSize();
     if (!editor.open(parent)) return kResultFalse;
     attachedToHost = true;
     startLoop();
+    if (editor.getSize() != expected && frame) {
+        const EditorSize now = tell();
+        ViewRect rect{0, 0, now.width, now.height};
+        frame->resizeView(this, &rect);
+    }
     return kResultOk;
 }
 
@@ -135,9 +141,14 @@ tresult PLUGIN_API EditorView::onKeyDown(char16 character, int16, int16) {
     return character && editor.isOpen() && editor.onKeyDown(key) ? kResultTrue : kResultFalse;
 }
 
+EditorSize EditorView::tell() {
+    told = editor.getSize();
+    return *told;
+}
+
 tresult PLUGIN_API EditorView::getSize(ViewRect* size) {
     if (!size) return kInvalidArgument;
-    const EditorSize fixed = editor.getSize();
+    const EditorSize fixed = tell();
     *size = {0, 0, fixed.width, fixed.height};
     return kResultTrue;
 }
@@ -147,7 +158,7 @@ tresult PLUGIN_API EditorView::onSize(ViewRect* newSize) { return newSize ? kRes
 
 tresult PLUGIN_API EditorView::checkSizeConstraint(ViewRect* rect) {
     if (!rect) return kInvalidArgument;
-    const EditorSize fixed = editor.getSize();
+    const EditorSize fixed = tell();
     rect->right = rect->left + fixed.width;
     rect->bottom = rect->top + fixed.height;
     return kResultTrue;

@@ -2,6 +2,12 @@
 // a fixed-size child of the host's window (an X11 window on Linux, an HWND
 // on Windows). The view holds a reference on the controller while it lives.
 //
+// Its scale comes from the user's choice and the desktop (see ScaleChoice):
+// the host's own content scale is not read. The size the host is told
+// before attached() is the one the editor expects to open at; when the open
+// lands on another (a parent on a monitor of another DPI, a desktop setting
+// changed meanwhile), the view asks the frame for the size it now has.
+//
 // Nothing runs on a thread of its own. On Linux the host's run loop (asked
 // of the frame, else of the host's context) watches the X connection and
 // calls a timer for the redraws; on Windows the host's message loop delivers
@@ -9,6 +15,9 @@
 // User-interface thread.
 #pragma once
 
+#include <optional>
+
+#include "gui/EditorWindow.h"
 #include "vst3/abi/LinuxRunLoop.h"
 #include "vst3/abi/PlugView.h"
 
@@ -52,12 +61,16 @@ private:
     ~EditorView();
     bool startLoop();
     void stopLoop();
+    // The editor's size, remembered as what the host was told.
+    EditorSize tell();
 
     vst3::RefCount refs;
     Vst3Instrument& plugin;
     COstrelEditor& editor;
     vst3::IPlugFrame* frame = nullptr;
     bool attachedToHost = false;
+    // The size last answered to the host, once it has asked.
+    std::optional<EditorSize> told;
     // Linux: the loop the handlers are registered with.
     vst3::IPtr<vst3::Linux::IRunLoop> runLoop;
     bool watchingEvents = false;

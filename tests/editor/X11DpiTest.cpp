@@ -10,6 +10,7 @@
 #include "gui/ScaleChoice.h"
 #include "gui/platform/x11/X11Dpi.h"
 #include "tests/editor/ScaleOverride.h"
+#include "tests/editor/X11TestHost.h"
 #include "vst2/COstrelSynth.h"
 
 namespace {
@@ -17,11 +18,7 @@ namespace {
 #ifdef OSTREL_XRDB
 // Replaces the server's resources with `resources`, or removes them all for nullptr.
 bool setServerResources(const char* resources) {
-    std::string command = std::string(OSTREL_XRDB) + " -nocpp " + (resources ? "-load" : "-remove");
-    FILE* xrdb = popen(command.c_str(), "w");
-    if (!xrdb) return false;
-    if (resources) std::fputs(resources, xrdb);
-    return pclose(xrdb) == 0;
+    return ostrel::test::X11TestHost::setServerResources(OSTREL_XRDB, resources);
 }
 #endif
 

@@ -114,4 +114,12 @@ long X11TestHost::countDifferences(const CPixelBuffer& a, const CPixelBuffer& b)
     return n;
 }
 
+bool X11TestHost::setServerResources(const char* xrdbPath, const char* resources) {
+    std::string command = std::string(xrdbPath) + " -nocpp " + (resources ? "-load" : "-remove");
+    FILE* xrdb = popen(command.c_str(), "w");
+    if (!xrdb) return false;
+    if (resources) std::fputs(resources, xrdb);
+    return pclose(xrdb) == 0;
+}
+
 }  // namespace ostrel::test

@@ -36,6 +36,10 @@ public:
     static CPixelBuffer readPicture(const std::string& path);
     // How many pixels differ.
     static long countDifferences(const CPixelBuffer& a, const CPixelBuffer& b);
+    // What a desktop does to the X server's resources (Xft.dpi among them),
+    // through the xrdb program at xrdbPath: replaces them all with
+    // `resources`, or removes them all for nullptr. True on success.
+    static bool setServerResources(const char* xrdbPath, const char* resources);
 
 private:
     Display* display = nullptr;

@@ -7,11 +7,13 @@
 // state, and its gestures must reach the plug-in.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -27,6 +29,7 @@
 #include "vst2/EffectEditor.h"
 
 // Xlib defines Bool, which the Atom forge above names a member.
+#include "tests/editor/ScaleOverride.h"
 #include "tests/editor/Vst2Picture.h"
 #include "tests/editor/X11TestHost.h"
 
@@ -36,17 +39,22 @@ namespace {
 using namespace ostrel::editor;
 using test::at;
 using test::clickAt;
+using test::ScaleOverride;
 using test::vst2Picture;
 using test::X11TestHost;
 
 class Lv2UiTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { openUi(std::nullopt, 820, 664); }
+
+    // The UI instantiated in a parent window of width x height; with the
+    // host's options feature when a scale factor is given.
+    void openUi(std::optional<float> scaleFactor, int width, int height) {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
         plugin = std::make_unique<LoadedPlugin>();
         ASSERT_TRUE(plugin->loaded());
         eventTransfer = plugin->urid(LV2_ATOM__eventTransfer);
-        host = std::make_unique<X11TestHost>(820, 664);
+        host = std::make_unique<X11TestHost>(width, height);
         ASSERT_TRUE(host->valid());
         library = dlopen(OSTREL_TEST_LV2_BUNDLE "/OstrelSynth_ui.so", RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(library, nullptr) << dlerror();
@@ -67,6 +75,13 @@ protected:
                     {LV2_UI__idleInterface, nullptr},
                     {LV2_UI__touch, &touch},
                     {LV2_UI__resize, &resize}};
+        if (scaleFactor) {
+            hostScale = *scaleFactor;
+            options = {{LV2_OPTIONS_INSTANCE, 0, plugin->urid(LV2_UI__scaleFactor), sizeof(float),
+                        plugin->urid(LV2_ATOM__Float), &hostScale},
+                       {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+            features.push_back({LV2_OPTIONS__options, options.data()});
+        }
         for (const LV2_Feature& f : features) featureList.push_back(&f);
         featureList.push_back(nullptr);
         LV2UI_Widget widget = nullptr;
@@ -74,7 +89,7 @@ protected:
                                      featureList.data());
         ASSERT_NE(ui, nullptr);
         EXPECT_NE(widget, nullptr);
-        EXPECT_EQ(size, std::make_pair(820, 664));
+        EXPECT_EQ(size, std::make_pair(width, height));
         for (int p = 0; p < params::kNumParams; ++p) shown[p] = plugin->controls[p];
         pump();
     }
@@ -126,8 +141,10 @@ protected:
     }
     void expectScreen(const CPixelBuffer& picture, const char* name) {
         const char* dir = std::getenv("OSTREL_SHOT_DIR");
-        CPixelBuffer shot = host->screenshot(820, 664, dir ? std::string(dir) + "/" + name : "");
-        ASSERT_EQ(shot.getWidth(), 820);
+        CPixelBuffer shot =
+            host->screenshot(picture.getWidth(), picture.getHeight(), dir ? std::string(dir) + "/" + name : "");
+        ASSERT_GT(picture.getWidth(), 0) << name;
+        ASSERT_EQ(shot.getWidth(), picture.getWidth()) << name;
         EXPECT_EQ(X11TestHost::countDifferences(shot, picture), 0) << name;
     }
     int pluginProgram() {
@@ -145,6 +162,8 @@ protected:
     LV2UI_Touch touch;
     LV2UI_Resize resize;
     std::vector<LV2_Feature> features;
+    float hostScale = 1.0f;
+    std::vector<LV2_Options_Option> options;
     std::vector<const LV2_Feature*> featureList;
     LV2_URID eventTransfer = 0;
     float shown[params::kNumParams] = {};
@@ -202,6 +221,75 @@ TEST_F(Lv2UiTest, TheProgramStripChoosesAndLoadsTheFactoryBankThroughThePlugin) 
                      clickAt(frame, kListCloseRect);
                  }),
                  "lv2-ui-factory-strip.png");
+}
+
+// The host's scale factor in the options at instantiation, with no choice
+// of the user's in the way: 2 opens the panel at twice the size, the stored
+// picture of scale 2, and tells the host so through ui:resize; 1 keeps the
+// panel as it always was.
+class Lv2UiScaleTest : public Lv2UiTest {
+protected:
+    void SetUp() override {}
+    ScaleOverride hostDecides{nullptr};
+};
+
+TEST_F(Lv2UiScaleTest, HostFactorTwoOpensTheStoredPictureOfScaleTwo) {
+    openUi(2.0f, 1640, 1328);
+    if (HasFatalFailure() || IsSkipped()) return;
+    const CPixelBuffer reference = X11TestHost::readPicture(OSTREL_TEST_REFERENCE_DIR "/panel-scale2.png");
+    ASSERT_EQ(reference.getWidth(), 1640) << "reference picture not read";
+    expectScreen(reference, "lv2-ui-scale2.png");
+}
+
+TEST_F(Lv2UiScaleTest, HostFactorOneKeepsTheScaleOnePanel) {
+    openUi(1.0f, 820, 664);
+    if (HasFatalFailure() || IsSkipped()) return;
+    expectScreen(vst2Picture([](COstrelSynth&, CFrame&) {}), "lv2-ui-scale1.png");
+}
+
+// The options interface: the scale in use is answered; a later factor is
+// taken (for the next open), a value of another type and another key are
+// refused, and the open window keeps its size.
+TEST_F(Lv2UiScaleTest, TheOptionsInterfaceAnswersTheScaleAndRefusesWhatItCannotRead) {
+    openUi(2.0f, 1640, 1328);
+    if (HasFatalFailure() || IsSkipped()) return;
+    const auto* interface =
+        static_cast<const LV2_Options_Interface*>(descriptor->extension_data(LV2_OPTIONS__interface));
+    ASSERT_NE(interface, nullptr);
+    const LV2_URID scaleKey = plugin->urid(LV2_UI__scaleFactor);
+    const LV2_URID floatType = plugin->urid(LV2_ATOM__Float);
+    LV2_Options_Option asked[] = {{LV2_OPTIONS_INSTANCE, 0, scaleKey, 0, 0, nullptr},
+                                  {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+    EXPECT_EQ(interface->get(ui, asked), static_cast<uint32_t>(LV2_OPTIONS_SUCCESS));
+    ASSERT_EQ(asked[0].type, floatType);
+    ASSERT_EQ(asked[0].size, sizeof(float));
+    EXPECT_EQ(*static_cast<const float*>(asked[0].value), 2.0f);
+
+    const float one = 1.0f;
+    const double asDouble = 1.0;
+    struct Case {
+        const char* name;
+        LV2_Options_Option option;
+        uint32_t status;
+    } cases[] = {
+        {"a float", {LV2_OPTIONS_INSTANCE, 0, scaleKey, sizeof one, floatType, &one}, LV2_OPTIONS_SUCCESS},
+        {"a double",
+         {LV2_OPTIONS_INSTANCE, 0, scaleKey, sizeof asDouble, plugin->urid(LV2_ATOM__Double), &asDouble},
+         LV2_OPTIONS_ERR_BAD_VALUE},
+        {"no value", {LV2_OPTIONS_INSTANCE, 0, scaleKey, sizeof one, floatType, nullptr}, LV2_OPTIONS_ERR_BAD_VALUE},
+        {"a port's", {LV2_OPTIONS_PORT, 3, scaleKey, sizeof one, floatType, &one}, LV2_OPTIONS_ERR_BAD_SUBJECT},
+        {"another key",
+         {LV2_OPTIONS_INSTANCE, 0, plugin->urid(LV2_UI__updateRate), sizeof one, floatType, &one},
+         LV2_OPTIONS_ERR_BAD_KEY},
+    };
+    for (const Case& c : cases) {
+        const LV2_Options_Option given[] = {c.option, {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+        EXPECT_EQ(interface->set(ui, given), c.status) << c.name;
+    }
+    EXPECT_EQ(interface->set(ui, nullptr), static_cast<uint32_t>(LV2_OPTIONS_SUCCESS));
+    pump(3);
+    EXPECT_EQ(size, std::make_pair(1640, 1328));
+    EXPECT_EQ(host->children().size(), 1u);
 }
 
 }  // namespace

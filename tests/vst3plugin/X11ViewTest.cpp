@@ -9,12 +9,14 @@
 #include <poll.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/editor/ScaleOverride.h"
 #include "tests/editor/X11TestHost.h"
 #include "tests/vst3plugin/BundleInstance.h"
 #include "tools/vst3host/HostObjects.h"
@@ -43,7 +45,12 @@ public:
     }
     uint32 PLUGIN_API addRef() override { return ++refs; }
     uint32 PLUGIN_API release() override { return --refs; }
-    tresult PLUGIN_API resizeView(IPlugView*, ViewRect*) override { return kResultFalse; }
+    // As a host does: the view's new size taken and told back to it.
+    tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* newSize) override {
+        if (!view || !newSize) return kInvalidArgument;
+        resizes.push_back(*newSize);
+        return view->onSize(newSize);
+    }
 
     tresult PLUGIN_API registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override {
         handlers.push_back({handler, fd});
@@ -90,12 +97,24 @@ public:
     };
     std::vector<Watched> handlers;
     std::vector<Timer> timers;
+    std::vector<ViewRect> resizes;
     uint32 refs = 1;
 };
 
 class X11ViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        createView();
+        if (HasFatalFailure() || IsSkipped()) return;
+        ViewRect rect{};
+        ASSERT_EQ(view->getSize(&rect), kResultTrue);
+        ASSERT_EQ(rect.getWidth(), kWidth);
+        ASSERT_EQ(rect.getHeight(), kHeight);
+        attach(kWidth, kHeight);
+    }
+
+    // A view of a fresh instance, its frame set, not yet attached.
+    void createView() {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
         std::string error;
         component = createInstrument(module, OSTREL_VST3_BUNDLE, error);
@@ -110,11 +129,11 @@ protected:
         EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
         EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeHWND), kResultFalse);
         EXPECT_EQ(view->canResize(), kResultFalse);
-        ViewRect rect{};
-        ASSERT_EQ(view->getSize(&rect), kResultTrue);
-        ASSERT_EQ(rect.getWidth(), kWidth);
-        ASSERT_EQ(rect.getHeight(), kHeight);
-        host = std::make_unique<X11TestHost>(kWidth, kHeight);
+    }
+
+    // Attached to a host window of width x height, and the loop run a while.
+    void attach(int width, int height) {
+        host = std::make_unique<X11TestHost>(width, height);
         ASSERT_TRUE(host->valid());
         ASSERT_EQ(view->attached(host->parentHandle(), kPlatformTypeX11EmbedWindowID), kResultOk);
         frame.run(std::chrono::milliseconds(200));
@@ -178,6 +197,7 @@ std::string shotPath(const char* name) {
 }
 
 TEST_F(X11ViewTest, ThePictureIsTheVst2EditorsAndTheLoopIsLeftAsFound) {
+    EXPECT_TRUE(frame.resizes.empty());
     EXPECT_EQ(frame.handlers.size(), 1u);
     EXPECT_EQ(frame.timers.size(), 1u);
     EXPECT_EQ(host->children().size(), 1u);
@@ -217,6 +237,79 @@ TEST_F(X11ViewTest, TheHostsValuesMoveTheKnobs) {
     ASSERT_EQ(controller->setParamNormalized(34, 0.0), kResultOk);
     frame.run(std::chrono::milliseconds(100));
     EXPECT_GT(X11TestHost::countDifferences(moved, host->screenshot(kWidth, kHeight)), 0);
+}
+
+#ifdef OSTREL_XRDB
+// Replaces the X server's resources with `resources`, or removes them all for nullptr.
+bool setServerResources(const char* resources) {
+    return ostrel::test::X11TestHost::setServerResources(OSTREL_XRDB, resources);
+}
+#endif
+
+// A desktop of twice the density: the server's Xft.dpi at 192 (or, without
+// xrdb, the user's choice of 2), no choice of the user's in the way.
+class X11ViewScale2Test : public X11ViewTest {
+protected:
+    void SetUp() override {
+#ifdef OSTREL_XRDB
+        ASSERT_TRUE(setServerResources("Xft.dpi: 192\n"));
+#endif
+        setUserScale(kDenseChoice);
+        createView();
+    }
+    void TearDown() override {
+        X11ViewTest::TearDown();
+#ifdef OSTREL_XRDB
+        EXPECT_TRUE(setServerResources(nullptr));
+#endif
+    }
+    // The user's choice from now on (one override at a time: each puts 1
+    // back when it goes).
+    void setUserScale(const char* value) {
+        user.reset();
+        user = std::make_unique<ScaleOverride>(value);
+    }
+    std::unique_ptr<ScaleOverride> user;
+#ifdef OSTREL_XRDB
+    static constexpr const char* kDenseChoice = nullptr;  // the desktop decides
+#else
+    static constexpr const char* kDenseChoice = "2";
+#endif
+};
+
+TEST_F(X11ViewScale2Test, TheSizeToldBeforeAttachingIsTheStoredPictureOfScaleTwo) {
+    ViewRect rect{};
+    ASSERT_EQ(view->getSize(&rect), kResultTrue);
+    ASSERT_EQ(rect.getWidth(), 1640);
+    ASSERT_EQ(rect.getHeight(), 1328);
+    attach(rect.getWidth(), rect.getHeight());
+    EXPECT_TRUE(frame.resizes.empty()) << "the size told was the size opened at";
+    const CPixelBuffer shot = host->screenshot(1640, 1328, shotPath("vst3-view-scale2.png"));
+    ASSERT_EQ(shot.getWidth(), 1640) << "screenshot failed";
+    const CPixelBuffer reference = X11TestHost::readPicture(OSTREL_REFERENCE_DIR "/panel-scale2.png");
+    ASSERT_EQ(reference.getWidth(), 1640) << "reference picture not read";
+    EXPECT_EQ(X11TestHost::countDifferences(shot, reference), 0);
+}
+
+// The desktop changes between the host's question and the attach: the view
+// opens at the new scale and asks the frame for that size, once; the
+// question asked again gets the same answer.
+TEST_F(X11ViewScale2Test, AnAttachAtAnotherSizeThanToldAsksTheFrameToResize) {
+    ViewRect rect{};
+    setUserScale("1");
+    ASSERT_EQ(view->getSize(&rect), kResultTrue);
+    ASSERT_EQ(rect.getWidth(), kWidth);
+    view->removed();  // a host's detach before any attach changes nothing
+    setUserScale(kDenseChoice);
+    attach(kWidth, kHeight);
+    ASSERT_EQ(frame.resizes.size(), 1u);
+    EXPECT_EQ(frame.resizes[0].left, 0);
+    EXPECT_EQ(frame.resizes[0].top, 0);
+    EXPECT_EQ(frame.resizes[0].getWidth(), 1640);
+    EXPECT_EQ(frame.resizes[0].getHeight(), 1328);
+    ASSERT_EQ(view->getSize(&rect), kResultTrue);
+    EXPECT_EQ(rect.getWidth(), 1640);
+    EXPECT_EQ(rect.getHeight(), 1328);
 }
 
 }  // namespace

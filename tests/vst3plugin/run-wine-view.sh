@@ -3,7 +3,9 @@
 # display, attached to a host's HWND: its screenshot must be the headless
 # picture of a fresh instrument, a drag of 100 pixels up on the Attack knob
 # must reach the host as one edit ending 0.5 higher, and removing the view
-# must take its window away.
+# must take its window away. At 192 DPI (the desktop's setting, the host
+# sending no factor) the view must tell its size as 1640 x 1328 and show the
+# stored picture of scale 2.
 #
 #   tests/vst3plugin/run-wine-view.sh LINUX_BUILD_DIR WIN_BUILD_DIR [WIN_BUILD_DIR ...]
 #
@@ -13,7 +15,7 @@
 set -euo pipefail
 
 if [ -z "${OSTREL_IN_XVFB:-}" ]; then
-    exec env OSTREL_IN_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
+    exec env OSTREL_IN_XVFB=1 xvfb-run -a -s "-screen 0 1920x1440x24 -noreset" "$0" "$@"
 fi
 
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -39,6 +41,14 @@ check() { # name, condition result
     fi
 }
 
+wait_for_start() { # log
+    for _ in $(seq 100); do
+        grep -q '^start' "$1" 2>/dev/null && break
+        sleep 0.1
+    done
+    sleep 1.5
+}
+
 for build in "$@"; do
     module=$(ls "$build"/OstrelSynth.vst3/Contents/*/OstrelSynth.vst3 | head -1)
     case $(objdump -f "$module" 2>/dev/null | grep -o 'pei-[a-z0-9-]*' | head -1) in
@@ -51,11 +61,7 @@ for build in "$@"; do
     log=$work/log-$name.txt
     wine "$host" "$(winepath -w "$module")" 6 $param >"$log" 2>"$work/err-$name.txt" &
     pid=$!
-    for _ in $(seq 100); do
-        grep -q '^start' "$log" 2>/dev/null && break
-        sleep 0.1
-    done
-    sleep 1.5
+    wait_for_start "$log"
     import -window root -crop 820x664+0+0 +repage "$work/wine-view-$name.png"
     [ -n "${OSTREL_SHOT_DIR:-}" ] && cp "$work/wine-view-$name.png" "$OSTREL_SHOT_DIR/"
     differing=$(compare -metric AE "$work/wine-view-$name.png" "$work/headless.png" null: 2>&1 || true)
@@ -82,6 +88,21 @@ for build in "$@"; do
     check "$name: a drag 100 px up is one edit rising to +0.5 ($verdict)" "$([ "${verdict%% *}" = ok ]; echo $?)"
     check "$name: removed takes the view's window away (exit $status)" \
         "$([ $status = 0 ] && grep -q '^removed 1' "$log.unix"; echo $?)"
+
+    log=$work/log-dpi-$name.txt
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
+    wine "$host" "$(winepath -w "$module")" 3 $param >"$log" 2>"$work/err-dpi-$name.txt" &
+    pid=$!
+    wait_for_start "$log"
+    import -window root -crop 1640x1328+0+0 +repage "$work/wine-view-$name-192dpi.png"
+    [ -n "${OSTREL_SHOT_DIR:-}" ] && cp "$work/wine-view-$name-192dpi.png" "$OSTREL_SHOT_DIR/"
+    status=0
+    wait $pid || status=$?
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+    differing=$(compare -metric AE "$work/wine-view-$name-192dpi.png" \
+        "$source_dir/tests/editor/reference/panel-scale2.png" null: 2>&1 || true)
+    check "$name: at 192 DPI the view tells 1640 x 1328 and shows the picture of scale 2 ($differing pixels differ)" \
+        "$([ $status = 0 ] && [ "$differing" = 0 ] && tr -d '\r' <"$log" | grep -qx 'size 1640 1328'; echo $?)"
 done
 
 echo "$passes passed, $failures failed"

@@ -31,6 +31,7 @@ constexpr const char* kPrefixes =
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
+    "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
     "@prefix owl: <http://www.w3.org/2002/07/owl#> .\n"
     "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
     "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
@@ -177,8 +178,10 @@ std::string uiDescription() {
     s += "\n" + iri(lv2::kUiUri) + "\n\ta ui:X11UI ;\n";
     s += "\tlv2:requiredFeature ui:idleInterface , ui:parent , urid:map ;\n";
     // The panel is a fixed bitmap: it never resizes, and the user cannot.
-    s += "\tlv2:optionalFeature ui:fixedSize , ui:noUserResize ;\n";
-    s += "\tlv2:extensionData ui:idleInterface ;\n";
+    s += "\tlv2:optionalFeature ui:fixedSize , ui:noUserResize , opts:options ;\n";
+    s += "\tlv2:extensionData ui:idleInterface , opts:interface ;\n";
+    // The host's scale factor chooses between the panel's two sizes.
+    s += "\topts:supportedOption ui:scaleFactor ;\n";
     // The plug-in's answers reach the UI as the Atoms it writes.
     s += "\tui:portNotification [\n\t\tui:plugin " + iri(lv2::kPluginUri) + " ;\n";
     s += "\t\tlv2:symbol " + quoted(lv2::kNotifySymbol) + " ;\n";

@@ -3,7 +3,8 @@
 // view and attaches it to a borderless window at the screen's top left. The
 // host's message loop runs for the given seconds (the view redraws from a
 // timer of its own), and every edit the view sends is printed, one per line:
-//   start ID VALUE / begin ID / edit ID VALUE / end ID / final ID VALUE / removed
+//   size WIDTH HEIGHT (as told before attached) / start ID VALUE / begin ID /
+//   edit ID VALUE / end ID / final ID VALUE / removed
 //
 //   ostrel-wine-view-host BUNDLE_BINARY.vst3 SECONDS PARAM
 #include <windows.h>
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     controller->setComponentHandler(&handler);
+    std::printf("size %d %d\n", (int)rect.getWidth(), (int)rect.getHeight());
 
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = DefWindowProcA;
