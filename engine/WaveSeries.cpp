@@ -21,6 +21,26 @@ float taper(float step, int harmonic) {
 // the first-level cache while every table that has those harmonics passes.
 constexpr int kRunLength = 32;
 
+// The sine readings of one harmonic over a block: sine[(start + k*h) mod
+// 4096]. Four readings a step from four counters, as plain scalar loads:
+// the index arithmetic is the cost, and vector lanes only move it about.
+__attribute__((optimize("no-tree-vectorize"))) void fillRow(double* row, const double* sine, unsigned start,
+                                                             unsigned h) {
+    constexpr unsigned kMask = kWaveLength - 1;
+    unsigned i0 = start, i1 = start + h, i2 = start + 2 * h, i3 = start + 3 * h;
+    const unsigned step = 4 * h;
+    for (int k = 0; k < kSeriesBlock; k += 4) {
+        row[k] = sine[i0 & kMask];
+        row[k + 1] = sine[i1 & kMask];
+        row[k + 2] = sine[i2 & kMask];
+        row[k + 3] = sine[i3 & kMask];
+        i0 += step;
+        i1 += step;
+        i2 += step;
+        i3 += step;
+    }
+}
+
 // One table of a set: its harmonic count, its sums, its terms' weights.
 struct SeriesTable {
     int harmonics;
@@ -36,15 +56,12 @@ void sumSet(const std::vector<SeriesTable>& tables, const double* sine, unsigned
     if (tables.empty() || tables[0].harmonics <= 0) return;
     const int most = tables[0].harmonics;
     std::vector<double> rows((size_t)kRunLength * kSeriesBlock);
-    constexpr unsigned kMask = kWaveLength - 1;
     for (int block = 0; block < kWaveLength; block += kSeriesBlock) {
         for (int first = 1; first <= most; first += kRunLength) {
             const int run = std::min(kRunLength, most - first + 1);
             for (int r = 0; r < run; ++r) {
                 const unsigned h = (unsigned)(first + r);
-                unsigned index = phaseOffset + (unsigned)block * h;
-                double* row = rows.data() + (size_t)r * kSeriesBlock;
-                for (int k = 0; k < kSeriesBlock; ++k, index += h) row[k] = sine[index & kMask];
+                fillRow(rows.data() + (size_t)r * kSeriesBlock, sine, phaseOffset + (unsigned)block * h, h);
             }
             for (const SeriesTable& t : tables) {
                 if (t.harmonics < first) break;
