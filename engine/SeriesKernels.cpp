@@ -14,11 +14,15 @@ namespace {
 #if defined(__x86_64__)
 constexpr int kSse2Sums = 8;
 constexpr int kAvx2Sums = 8;
+constexpr int kAvx512Sums = 16;
 #else
 constexpr int kSse2Sums = 4;
 constexpr int kAvx2Sums = 4;
+constexpr int kAvx512Sums = 4;
 #endif
-constexpr int kAvx512Sums = 16;
+static_assert(kSeriesBlock % (2 * kSse2Sums) == 0 && kSeriesBlock % (4 * kAvx2Sums) == 0 &&
+                  kSeriesBlock % (8 * kAvx512Sums) == 0,
+              "a block is a whole number of passes");
 
 void stepSse2(float* sums, const double* amplitude, const double* rows, int count) {
     static_assert(kSse2Sums % 2 == 0, "sums are loaded four floats at a time");
@@ -69,18 +73,20 @@ __attribute__((target("avx2"))) void stepAvx2(float* sums, const double* amplitu
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 __attribute__((target("avx512f"))) void stepAvx512(float* sums, const double* amplitude, const double* rows,
                                                    int count) {
-    static_assert(8 * kAvx512Sums == kSeriesBlock, "one block fills the registers once");
-    __m512d acc[kAvx512Sums];
-    for (int r = 0; r < kAvx512Sums; ++r) acc[r] = _mm512_cvtps_pd(_mm256_loadu_ps(sums + 8 * r));
-    for (int h = 0; h < count; ++h) {
-        const __m512d a = _mm512_set1_pd(amplitude[h]);
-        const double* row = rows + (size_t)h * kSeriesBlock;
-        for (int r = 0; r < kAvx512Sums; ++r) {
-            const __m512d sum = _mm512_add_pd(acc[r], _mm512_mul_pd(a, _mm512_loadu_pd(row + 8 * r)));
-            acc[r] = _mm512_cvtps_pd(_mm512_cvtpd_ps(sum));
+    constexpr int kWidth = 8 * kAvx512Sums;
+    for (int base = 0; base < kSeriesBlock; base += kWidth) {
+        __m512d acc[kAvx512Sums];
+        for (int r = 0; r < kAvx512Sums; ++r) acc[r] = _mm512_cvtps_pd(_mm256_loadu_ps(sums + base + 8 * r));
+        for (int h = 0; h < count; ++h) {
+            const __m512d a = _mm512_set1_pd(amplitude[h]);
+            const double* row = rows + (size_t)h * kSeriesBlock + base;
+            for (int r = 0; r < kAvx512Sums; ++r) {
+                const __m512d sum = _mm512_add_pd(acc[r], _mm512_mul_pd(a, _mm512_loadu_pd(row + 8 * r)));
+                acc[r] = _mm512_cvtps_pd(_mm512_cvtpd_ps(sum));
+            }
         }
+        for (int r = 0; r < kAvx512Sums; ++r) _mm256_storeu_ps(sums + base + 8 * r, _mm512_cvtpd_ps(acc[r]));
     }
-    for (int r = 0; r < kAvx512Sums; ++r) _mm256_storeu_ps(sums + 8 * r, _mm512_cvtpd_ps(acc[r]));
 }
 #pragma GCC diagnostic pop
 
