@@ -70,7 +70,9 @@ __attribute__((target("avx2"))) void stepAvx2(float* sums, const double* amplitu
 // and warn about it; the conversions write every lane.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 __attribute__((target("avx512f"))) void stepAvx512(float* sums, const double* amplitude, const double* rows,
                                                    int count) {
     constexpr int kWidth = 8 * kAvx512Sums;

@@ -24,8 +24,10 @@ constexpr int kRunLength = 32;
 // The sine readings of one harmonic over a block: sine[(start + k*h) mod
 // 4096]. Four readings a step from four counters, as plain scalar loads:
 // the index arithmetic is the cost, and vector lanes only move it about.
-__attribute__((optimize("no-tree-vectorize"))) void fillRow(double* row, const double* sine, unsigned start,
-                                                             unsigned h) {
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-vectorize")))
+#endif
+void fillRow(double* row, const double* sine, unsigned start, unsigned h) {
     constexpr unsigned kMask = kWaveLength - 1;
     unsigned i0 = start, i1 = start + h, i2 = start + 2 * h, i3 = start + 3 * h;
     const unsigned step = 4 * h;

@@ -235,9 +235,7 @@ void sumSeriesAt144k(benchmark::State& state, ostrel::SeriesKernel kernel) {
 }
 BENCHMARK_CAPTURE(sumSeriesAt144k, sse2, ostrel::SeriesKernel::Sse2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(sumSeriesAt144k, avx2, ostrel::SeriesKernel::Avx2)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(sumSeriesAt144k, avx512, ostrel::SeriesKernel::Avx512)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK_CAPTURE(sumSeriesAt144k, avx512, ostrel::SeriesKernel::Avx512)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RestoreBankChunk(benchmark::State& state) {
     auto source = makeSynth();
