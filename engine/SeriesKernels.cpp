@@ -97,6 +97,11 @@ __attribute__((target("avx512f"))) void stepAvx512(float* sums, const double* am
 }  // namespace
 
 bool seriesKernelAvailable(SeriesKernel kernel) {
+#if defined(__GNUC__)
+    // The detection normally runs as the library loads; asking again is cheap
+    // and makes the answer safe from any static initialiser too.
+    __builtin_cpu_init();
+#endif
     switch (kernel) {
         case SeriesKernel::Sse2:
             return true;
