@@ -209,8 +209,8 @@ TEST(Tables44100, FirstTablesSpanFullScale) {
 // The tables an instance plays come from series summed at build time or at
 // load, shared between rates and normalised per rate; at every rate they
 // must be the very tables the straightforward build defines, bit for bit.
-// The rates: each family the library carries, low and high, and one it does
-// not (its longer series are summed at load).
+// The rates: each family the library carries, low and high, and two it does
+// not (their longer series are summed at load).
 struct SeriesCase {
     float rate;
     bool carried;  // the library holds every long series of the rate
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, TablesFromSeries,
                                            SeriesCase{44100.0f, true}, SeriesCase{48000.0f, true},
                                            SeriesCase{88200.0f, true}, SeriesCase{96000.0f, true},
                                            SeriesCase{176400.0f, true}, SeriesCase{192000.0f, true},
-                                           SeriesCase{50000.0f, false}),
+                                           SeriesCase{50000.0f, false}, SeriesCase{144000.0f, false}),
                          [](const auto& info) { return "At" + std::to_string((int)info.param.rate); });
 
 // Every series kernel this processor runs (the plain SSE2 one always, the
