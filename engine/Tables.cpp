@@ -79,15 +79,19 @@ std::shared_ptr<const RateTables> buildFromSeries(float sampleRate) {
 
     const float* sine4096 = sharedTables().sine4096;
     std::vector<LibrarySeries> series((size_t)count);
+    std::vector<int> toSum;
+    std::vector<float*> sawSums, parabolaSums;
     for (int n = 0; n < count; ++n) {
         if (findLibrarySeries(counts[n], series[n])) {
             ++t->seriesFromLibrary;
             continue;
         }
-        sumSawSeries(counts[n], sine4096, ownedSaw(*t, n));
-        sumParabolaSeries(counts[n], sine4096, ownedParabola(*t, n));
+        toSum.push_back(counts[n]);
+        sawSums.push_back(ownedSaw(*t, n));
+        parabolaSums.push_back(ownedParabola(*t, n));
         series[n] = LibrarySeries{ownedSaw(*t, n), ownedParabola(*t, n)};
     }
+    sumSeries(toSum.data(), (int)toSum.size(), sine4096, sawSums.data(), parabolaSums.data());
     const float sawPeak = seriesPeak(series[0].saw);
     const float parabolaPeak = seriesPeak(series[0].parabola);
     for (int n = 0; n < count; ++n) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "engine/SeriesKernels.h"
 #include "engine/WaveBuilder.h"
 
 namespace ostrel {
@@ -21,10 +22,13 @@ constexpr int kLibrarySeriesMinHarmonics = 64;
 // number of tables (at most kMaxWaveTables entries are written).
 int listHarmonicCounts(float nyquist, const float* pitchFreq, int* counts);
 
-// The sawtooth and parabola series of one table before normalisation.
-// sine4096 is the build's sine cycle; each table holds kWaveLength floats.
-void sumSawSeries(int harmonics, const float* sine4096, float* table);
-void sumParabolaSeries(int harmonics, const float* sine4096, float* table);
+// The sawtooth and parabola series of count tables before normalisation,
+// summed together so that each harmonic's sine readings are gathered once
+// for every table that has it. sine4096 is the build's sine cycle;
+// saw[n] and parabola[n] receive kWaveLength floats each. The kernel is
+// chosen only by the tests; every kernel gives the same bits.
+void sumSeries(const int* harmonics, int count, const float* sine4096, float* const* saw, float* const* parabola,
+               SeriesKernel kernel = fastestSeriesKernel());
 
 // The normalisation of a set: the peak is the largest magnitude in the
 // series of the set's first table; out may be the series itself.

@@ -37,10 +37,12 @@ int main(int argc, char** argv) {
     std::vector<int32_t> counts(wanted.begin(), wanted.end());
     const size_t size = counts.size();
     std::vector<float> saw(size * kWaveLength), parabola(size * kWaveLength);
+    std::vector<float*> sawSums(size), parabolaSums(size);
     for (size_t n = 0; n < size; ++n) {
-        sumSawSeries(counts[n], sine.data(), saw.data() + n * kWaveLength);
-        sumParabolaSeries(counts[n], sine.data(), parabola.data() + n * kWaveLength);
+        sawSums[n] = saw.data() + n * kWaveLength;
+        parabolaSums[n] = parabola.data() + n * kWaveLength;
     }
+    sumSeries(counts.data(), (int)size, sine.data(), sawSums.data(), parabolaSums.data());
     counts.resize((size + 3) / 4 * 4, 0);
 
     FILE* f = std::fopen(argv[1], "wb");

@@ -155,6 +155,7 @@ render_cases=(
     "demo at 48 kHz in blocks of 100|--rate|48000|--block|100"
     "demo at 192 kHz|--rate|192000"
     "demo at 50 kHz (its longer wavetables summed at load)|--rate|50000"
+    "demo at 144 kHz (every longer wavetable summed at load)|--rate|144000"
     "filter Dirty|--param|F.Type=Dirty|$filter_settings"
     "filter Moog|--param|F.Type=Moog|$filter_settings"
     "filter Moog2|--param|F.Type=Moog2|$filter_settings"

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/SynthEngine.h"
+#include "engine/Tables.h"
+#include "engine/WaveSeries.h"
 #include "vst2/COstrelSynth.h"
 
 namespace {
@@ -206,6 +208,34 @@ void BM_ChangeToCarriedSampleRate(benchmark::State& state) {
     changeSampleRates(state, {48000.0f, 96000.0f, 192000.0f});
 }
 BENCHMARK(BM_ChangeToCarriedSampleRate)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Every series of one rate the library does not carry (144 kHz: 127
+// tables, 186 381 harmonics over 4096 samples, twice), summed by each
+// kernel the processor runs; every kernel gives the same bits.
+void sumSeriesAt144k(benchmark::State& state, ostrel::SeriesKernel kernel) {
+    using namespace ostrel;
+    if (!seriesKernelAvailable(kernel)) {
+        state.SkipWithError("this processor lacks the kernel's instructions");
+        return;
+    }
+    std::vector<float> pitchFreq(kPitchCount);
+    buildPitchFrequencies(pitchFreq.data());
+    int counts[kMaxWaveTables];
+    const int n = listHarmonicCounts(72000.0f, pitchFreq.data(), counts);
+    std::vector<float> saw((size_t)n * kWaveLength), parabola((size_t)n * kWaveLength);
+    std::vector<float*> sawOut(n), parabolaOut(n);
+    for (int k = 0; k < n; ++k) {
+        sawOut[k] = saw.data() + (size_t)k * kWaveLength;
+        parabolaOut[k] = parabola.data() + (size_t)k * kWaveLength;
+    }
+    for (auto _ : state) {
+        sumSeries(counts, n, sharedTables().sine4096, sawOut.data(), parabolaOut.data(), kernel);
+        benchmark::DoNotOptimize(saw.data());
+    }
+}
+BENCHMARK_CAPTURE(sumSeriesAt144k, sse2, ostrel::SeriesKernel::Sse2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(sumSeriesAt144k, avx2, ostrel::SeriesKernel::Avx2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(sumSeriesAt144k, avx512, ostrel::SeriesKernel::Avx512)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RestoreBankChunk(benchmark::State& state) {
     auto source = makeSynth();

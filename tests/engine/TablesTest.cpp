@@ -209,8 +209,8 @@ TEST(Tables44100, FirstTablesSpanFullScale) {
 // The tables an instance plays come from series summed at build time or at
 // load, shared between rates and normalised per rate; at every rate they
 // must be the very tables the straightforward build defines, bit for bit.
-// The rates: each family the library carries, low and high, and one it does
-// not (its longer series are summed at load).
+// The rates: each family the library carries, low and high, and two it does
+// not (their longer series are summed at load).
 struct SeriesCase {
     float rate;
     bool carried;  // the library holds every long series of the rate
@@ -254,8 +254,50 @@ INSTANTIATE_TEST_SUITE_P(Rates, TablesFromSeries,
                                            SeriesCase{44100.0f, true}, SeriesCase{48000.0f, true},
                                            SeriesCase{88200.0f, true}, SeriesCase{96000.0f, true},
                                            SeriesCase{176400.0f, true}, SeriesCase{192000.0f, true},
-                                           SeriesCase{50000.0f, false}),
+                                           SeriesCase{50000.0f, false}, SeriesCase{144000.0f, false}),
                          [](const auto& info) { return "At" + std::to_string((int)info.param.rate); });
+
+// Every series kernel this processor runs (the plain SSE2 one always, the
+// wider ones where present) sums a rate's series to the very bits the
+// straightforward build normalises: at a rate the library does not carry,
+// every table summed here, handed over shortest first so that the kernel's
+// own longest-first walk is exercised, the 0-harmonic tables included.
+TEST(TablesFromSeries, EverySeriesKernelSumsTheDefinedBits) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "full wavetable build, skipped under the thread checker";
+#endif
+    constexpr float kRate = 50000.0f;
+    const auto defined = buildRateTables(kRate);
+    std::vector<int> counts = harmonicCountsByTable(*defined);
+    ASSERT_EQ(counts.back(), 0) << "the rate should have a silent table";
+    const int n = (int)counts.size();
+    std::vector<int> order(counts.rbegin(), counts.rend());
+    std::vector<float> saw((size_t)n * kWaveLength), parabola((size_t)n * kWaveLength);
+    std::vector<float*> sawOut(n), parabolaOut(n);
+    for (int k = 0; k < n; ++k) {
+        sawOut[k] = saw.data() + (size_t)(n - 1 - k) * kWaveLength;  // back in table order
+        parabolaOut[k] = parabola.data() + (size_t)(n - 1 - k) * kWaveLength;
+    }
+    int tried = 0;
+    for (SeriesKernel kernel : {SeriesKernel::Sse2, SeriesKernel::Avx2, SeriesKernel::Avx512}) {
+        if (!seriesKernelAvailable(kernel)) continue;
+        ++tried;
+        sumSeries(order.data(), n, sharedTables().sine4096, sawOut.data(), parabolaOut.data(), kernel);
+        const float sawPeak = seriesPeak(saw.data()), parabolaPeak = seriesPeak(parabola.data());
+        std::vector<float> table(kWaveLength);
+        for (int t = 0; t < n; ++t) {
+            const size_t bytes = kWaveLength * sizeof(float);
+            normaliseSaw(saw.data() + (size_t)t * kWaveLength, sawPeak, table.data());
+            ASSERT_EQ(std::memcmp(table.data(), defined->sawTable(t), bytes), 0)
+                << "kernel " << (int)kernel << ", sawtooth table " << t << " of " << counts[t] << " harmonics";
+            normaliseParabola(parabola.data() + (size_t)t * kWaveLength, parabolaPeak, table.data());
+            ASSERT_EQ(std::memcmp(table.data(), defined->parabolaTable(t), bytes), 0)
+                << "kernel " << (int)kernel << ", parabola table " << t << " of " << counts[t] << " harmonics";
+        }
+    }
+    EXPECT_GE(tried, 1);
+    EXPECT_EQ(seriesKernelAvailable(fastestSeriesKernel()), true);
+}
 
 // The common rates whose long series the library carries: the 8, 11.025
 // and 12 kHz families up to 192 kHz. Here only which series came from the
