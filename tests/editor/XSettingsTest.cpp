@@ -47,23 +47,27 @@ TEST(XSettings, ABlockThatLiesEndsAtItsEnd) {
     } cases[] = {
         {"more settings counted than written", XSettingsBlock().integer("A", 1).bytesCounting(0xffffffffu)},
         {"fewer counted", XSettingsBlock().integer("A", 1).integer(kName, 9).bytesCounting(1)},
-        {"a byte order of neither kind", [&] {
+        {"a byte order of neither kind",
+         [&] {
              auto b = good;
              b[0] = 7;
              return b;
          }()},
-        {"a name longer than the block", [&] {
+        {"a name longer than the block",
+         [&] {
              auto b = good;
              b[14] = 0xff;
              b[15] = 0xff;
              return b;
          }()},
-        {"a type of a later protocol", [&] {
+        {"a type of a later protocol",
+         [&] {
              auto b = XSettingsBlock().integer("A", 1).integer(kName, 9).bytes();
              b[12] = 3;
              return b;
          }()},
-        {"a string longer than the block", [&] {
+        {"a string longer than the block",
+         [&] {
              auto b = XSettingsBlock().string("A", "xy").integer(kName, 9).bytes();
              b[24] = 0xff;
              return b;
