@@ -141,6 +141,7 @@ scale2_checks() {  # name, host, dll
         "$([ $status = 0 ] && [ "${verdict%% *}" = ok ]; echo $?)"
 
     log=$work/log-dpi-$name.txt
+    xdotool mousemove $outside_at  # no readout over the picture
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
     wine "$2" "$(winepath -w "$3")" 3 $param > "$log" 2> "$work/err-dpi-$name.txt" &
     pid=$!
