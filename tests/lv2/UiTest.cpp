@@ -189,6 +189,7 @@ TEST_F(Lv2UiTest, SnapshotsCutShortAreNotReadPastTheirEnd) {
         {24, object, 0, snapshot, record, 0, kProgramChunkSize, chunk},   // a record's header only
         {24, object, 0, snapshot, names, 0, kNamesSize, chunk},           // the names' header only
         {24, object, 0, snapshot, number, 0, 4, intType},                 // a number's body cut
+        {24, object, 0, snapshot, number, 0, 0, intType},                 // a number of no size
     };
     for (const std::vector<uint32_t>& words : messages) {
         const std::vector<uint32_t> message = words;  // a heap block of exactly this size
