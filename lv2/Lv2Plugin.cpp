@@ -84,8 +84,7 @@ void Lv2Plugin::takeMessage(const LV2_Atom_Object* message) {
         namesDue.store(true, std::memory_order_relaxed);
     } else if (kind == urids.selectProgram) {
         const LV2_Atom* number = objectProperty(message, urids.programNumber, urids.atomInt, sizeof(int32_t));
-        if (number)
-            instrument.setProgram(reinterpret_cast<const LV2_Atom_Int*>(number)->body);
+        if (number) instrument.setProgram(reinterpret_cast<const LV2_Atom_Int*>(number)->body);
     } else if (kind == urids.loadFactoryBank) {
         // As a host restores a bank: the current program's number stays.
         instrument.restoreState(factoryBankRecords(), kBankChunkSize, false);
