@@ -364,8 +364,10 @@ public:
     uint32 PLUGIN_API release() override { return 1; }
     tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) override {
         const int32 n = std::min<int32>({numBytes, piece, static_cast<int32>(bytes.size() - position)});
-        std::memcpy(buffer, bytes.data() + position, static_cast<size_t>(std::max<int32>(n, 0)));
-        position += static_cast<size_t>(std::max<int32>(n, 0));
+        if (n > 0) {
+            std::memcpy(buffer, bytes.data() + position, static_cast<size_t>(n));
+            position += static_cast<size_t>(n);
+        }
         if (numBytesRead) *numBytesRead = lie ? lie : n;
         ++calls;
         return result;
@@ -459,7 +461,9 @@ TEST_F(Vst3Module, StateStreamsThatFailOrLieAreRefused) {
     for (Write& w : writes) {
         EXPECT_EQ(three.component->getState(&w.stream) == kResultOk, w.ok) << w.what;
         EXPECT_LT(w.stream.calls, 1000) << w.what;
-        if (w.ok) EXPECT_EQ(w.stream.bytes, other) << w.what;  // the state taken above
+        if (w.ok) {
+            EXPECT_EQ(w.stream.bytes, other) << w.what;  // the state taken above
+        }
     }
     EXPECT_NE(three.component->getState(nullptr), kResultOk);
 }
