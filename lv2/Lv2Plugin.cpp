@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "instrument/FactoryBank.h"
+#include "lv2/AtomObject.h"
 
 namespace ostrel::lv2 {
 
@@ -68,7 +69,8 @@ void Lv2Plugin::readEvents() {
             const uint8_t data1 = size > 1 ? bytes[1] : 0;
             const uint8_t data2 = size > 2 ? bytes[2] : 0;
             instrument.midiEvent(bytes[0], data1, data2, inFrames ? frameOffset(ev->time.frames) : 0);
-        } else if (ev->body.type == urids.atomObject || ev->body.type == urids.atomBlank) {
+        } else if ((ev->body.type == urids.atomObject || ev->body.type == urids.atomBlank) &&
+                   holdsObjectBody(ev->body)) {
             takeMessage(reinterpret_cast<const LV2_Atom_Object*>(&ev->body));
         }
     }
@@ -81,10 +83,8 @@ void Lv2Plugin::takeMessage(const LV2_Atom_Object* message) {
         snapshotDue.store(true, std::memory_order_relaxed);
         namesDue.store(true, std::memory_order_relaxed);
     } else if (kind == urids.selectProgram) {
-        const LV2_Atom* number = nullptr;
-        lv2_atom_object_get(message, urids.programNumber, &number, 0);
-        if (number && number->type == urids.atomInt && number->size >= sizeof(int32_t))
-            instrument.setProgram(reinterpret_cast<const LV2_Atom_Int*>(number)->body);
+        const LV2_Atom* number = objectProperty(message, urids.programNumber, urids.atomInt, sizeof(int32_t));
+        if (number) instrument.setProgram(reinterpret_cast<const LV2_Atom_Int*>(number)->body);
     } else if (kind == urids.loadFactoryBank) {
         // As a host restores a bank: the current program's number stays.
         instrument.restoreState(factoryBankRecords(), kBankChunkSize, false);

@@ -7,6 +7,7 @@
 
 #include "editor/COstrelEditor.h"
 #include "instrument/InitialBank.h"
+#include "lv2/AtomObject.h"
 #include "lv2/BundleFacts.h"
 #include "params/ParamCatalogue.h"
 #include "params/ParamMapping.h"
@@ -61,7 +62,7 @@ void UiLink::portEvent(uint32_t port, uint32_t size, uint32_t format, const void
         takePortValue(index, *static_cast<const float*>(buffer));
     } else if (format == eventTransfer && port == static_cast<uint32_t>(kNotifyPort) && size >= sizeof(LV2_Atom)) {
         const auto* atom = static_cast<const LV2_Atom*>(buffer);
-        if (atom->type == urids.atomObject && sizeof(LV2_Atom) + atom->size <= size)
+        if (atom->type == urids.atomObject && holdsObjectBody(*atom) && sizeof(LV2_Atom) + atom->size <= size)
             takeSnapshot(reinterpret_cast<const LV2_Atom_Object*>(atom));
     }
 }
@@ -78,15 +79,16 @@ void UiLink::takePortValue(int index, float value) {
 
 void UiLink::takeSnapshot(const LV2_Atom_Object* snapshot) {
     if (snapshot->body.otype != urids.snapshot) return;
-    const LV2_Atom *number = nullptr, *midiChannel = nullptr, *rate = nullptr, *stored = nullptr, *list = nullptr;
-    lv2_atom_object_get(snapshot, urids.programNumber, &number, urids.channel, &midiChannel, urids.sampleRate, &rate,
-                        urids.record, &stored, urids.names, &list, 0);
-    if (number && number->type == urids.atomInt && isStoredProgram(reinterpret_cast<const LV2_Atom_Int*>(number)->body))
+    const LV2_Atom* number = objectProperty(snapshot, urids.programNumber, urids.atomInt, sizeof(int32_t));
+    const LV2_Atom* midiChannel = objectProperty(snapshot, urids.channel, urids.atomInt, sizeof(int32_t));
+    const LV2_Atom* rate = objectProperty(snapshot, urids.sampleRate, urids.atomFloat, sizeof(float));
+    const LV2_Atom* stored = objectProperty(snapshot, urids.record, urids.atomChunk, kProgramChunkSize);
+    const LV2_Atom* list = objectProperty(snapshot, urids.names, urids.atomChunk, kNamesSize);
+    if (number && isStoredProgram(reinterpret_cast<const LV2_Atom_Int*>(number)->body))
         program = reinterpret_cast<const LV2_Atom_Int*>(number)->body;
-    if (midiChannel && midiChannel->type == urids.atomInt &&
-        isStoredChannel(reinterpret_cast<const LV2_Atom_Int*>(midiChannel)->body))
+    if (midiChannel && isStoredChannel(reinterpret_cast<const LV2_Atom_Int*>(midiChannel)->body))
         channel = reinterpret_cast<const LV2_Atom_Int*>(midiChannel)->body;
-    if (rate && rate->type == urids.atomFloat) {
+    if (rate) {
         const float hz = reinterpret_cast<const LV2_Atom_Float*>(rate)->body;
         if (hz > 0.0f && hz == hz) nyquist = hz * 0.5f;
     }

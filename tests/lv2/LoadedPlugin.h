@@ -70,6 +70,9 @@ public:
     }
     bool loaded() const { return instance != nullptr; }
     const LV2_URID_Map* uridMap() const { return &map; }
+    // A port on a buffer of the caller's own; the event input goes back to
+    // the test's sequence with connect(kEventsPort, nullptr).
+    void connect(uint32_t port, void* data) { lilv_instance_connect_port(instance, port, data ? data : events.data()); }
     LV2_URID urid(const char* uri) { return mapUri(this, uri); }
 
     // ---- the event input, as one sequence for the next run

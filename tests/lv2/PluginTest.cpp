@@ -6,6 +6,7 @@
 #include <lv2/atom/util.h>
 #include <lv2/midi/midi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -245,6 +246,57 @@ TEST(Lv2PluginTest, TheUiIsAnsweredOnTheNotifyOutput) {
     EXPECT_TRUE(sameRecord(p.currentRecord(), factory5));
     // A program number out of range is ignored.
     p.message(kSelectProgramUri, kProgramNumberUri, 500);
+    ASSERT_TRUE(p.run(64));
+    EXPECT_TRUE(sameRecord(p.currentRecord(), factory5));
+}
+
+// A sequence holding one object event whose atom claims objectSize bytes,
+// of which the given ones follow its header, in a buffer of exactly the
+// sequence's size, so that a read past the object is a read past the buffer.
+std::vector<uint64_t> sequenceWithObject(LoadedPlugin& p, uint32_t objectSize, const std::vector<uint32_t>& words) {
+    const uint32_t eventBytes = static_cast<uint32_t>(sizeof(LV2_Atom_Event)) + objectSize;
+    std::vector<uint64_t> buffer((sizeof(LV2_Atom_Sequence) + eventBytes + 7) / 8);
+    auto* seq = reinterpret_cast<LV2_Atom_Sequence*>(buffer.data());
+    seq->atom = {eventBytes + static_cast<uint32_t>(sizeof(LV2_Atom_Sequence_Body)), p.urid(LV2_ATOM__Sequence)};
+    auto* ev = reinterpret_cast<LV2_Atom_Event*>(seq + 1);
+    ev->time.frames = 0;
+    ev->body = {objectSize, p.urid(LV2_ATOM__Object)};
+    std::memcpy(ev + 1, words.data(), std::min<size_t>(objectSize, words.size() * sizeof(uint32_t)));
+    return buffer;
+}
+
+TEST(Lv2PluginTest, MessagesCutShortAreNotReadPastTheirEnd) {
+    LoadedPlugin p;
+    ASSERT_TRUE(p.loaded());
+    const uint32_t select = p.urid(kSelectProgramUri), number = p.urid(kProgramNumberUri);
+    const uint32_t intType = p.urid(LV2_ATOM__Int);
+    const SynthProgram before = p.currentRecord();
+    struct Case {
+        const char* what;
+        uint32_t objectSize;
+        std::vector<uint32_t> words;  // id, kind, then the properties
+    } cases[] = {
+        {"no room for its kind", 0, {}},
+        {"a kind and half an id", 6, {0, select}},
+        {"a property's key without its value", 12, {0, select, number}},
+        {"a value's header without its body", 24, {0, select, number, 0, 4, intType}},
+        {"a value larger than the object", 28, {0, select, number, 0, 400, intType, 5}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint64_t> events = sequenceWithObject(p, c.objectSize, c.words);
+        p.connect(kEventsPort, events.data());
+        EXPECT_TRUE(p.run(64)) << c.what;
+        p.connect(kEventsPort, nullptr);
+        EXPECT_TRUE(sameRecord(p.currentRecord(), before)) << c.what;
+    }
+    // The same message whole is taken.
+    std::vector<uint64_t> events = sequenceWithObject(p, 28, {0, select, number, 0, 4, intType, 5});
+    p.connect(kEventsPort, events.data());
+    EXPECT_TRUE(p.run(64));
+    p.connect(kEventsPort, nullptr);
+    SynthProgram factory5;
+    std::memcpy(&factory5, factoryBankRecords() + 5 * kProgramChunkSize, sizeof factory5);
+    p.message(kLoadFactoryBankUri);
     ASSERT_TRUE(p.run(64));
     EXPECT_TRUE(sameRecord(p.currentRecord(), factory5));
 }

@@ -176,6 +176,31 @@ TEST_F(Lv2UiTest, ScreenshotEqualsTheVst2EditorOfAFreshPlugin) {
     expectScreen(vst2Picture([](COstrelSynth&, CFrame&) {}), "lv2-ui.png");
 }
 
+// Snapshots cut short, in buffers of exactly the size the host reports: a
+// property claiming more than the object holds is not read, and the panel
+// stays the fresh plug-in's.
+TEST_F(Lv2UiTest, SnapshotsCutShortAreNotReadPastTheirEnd) {
+    const uint32_t snapshot = plugin->urid(kSnapshotUri), chunk = plugin->urid(LV2_ATOM__Chunk);
+    const uint32_t object = plugin->urid(LV2_ATOM__Object);
+    const uint32_t record = plugin->urid(kRecordUri), names = plugin->urid(kNamesUri);
+    const uint32_t number = plugin->urid(kProgramNumberUri), intType = plugin->urid(LV2_ATOM__Int);
+    const std::vector<std::vector<uint32_t>> messages = {
+        {0, object},                                                     // no room for its kind
+        {24, object, 0, snapshot, record, 0, kProgramChunkSize, chunk},  // a record's header only
+        {24, object, 0, snapshot, names, 0, kNamesSize, chunk},          // the names' header only
+        {24, object, 0, snapshot, number, 0, 4, intType},                // a number's body cut
+        {24, object, 0, snapshot, number, 0, 0, intType},                // a number of no size
+    };
+    for (const std::vector<uint32_t>& words : messages) {
+        const std::vector<uint32_t> message = words;  // a heap block of exactly this size
+        descriptor->port_event(ui, kNotifyPort, static_cast<uint32_t>(message.size() * sizeof(uint32_t)), eventTransfer,
+                               message.data());
+        EXPECT_EQ(idle->idle(ui), 0);
+    }
+    pump();
+    expectScreen(vst2Picture([](COstrelSynth&, CFrame&) {}), "lv2-ui-cut-snapshots.png");
+}
+
 TEST_F(Lv2UiTest, DragOnTheAttackKnobWritesItsPortInsideATouch) {
     const int attack = params::kEnv1Attack;  // the knob at (260, 150)
     SynthProgram expected = plugin->currentRecord();

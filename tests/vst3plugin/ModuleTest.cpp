@@ -4,6 +4,7 @@
 // mapping, and process calls no sane host makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -347,6 +348,124 @@ TEST_F(Vst3Module, ProcessCallsNoSaneHostMakes) {
     EXPECT_LE(peak, 8.0f);
     processor->setProcessing(0);
     three.component->setActive(0);
+}
+
+// A host's stream that moves at most `piece` bytes a call and answers each
+// call as told: a result, and a count that may be a lie.
+class OddStream final : public IBStream {
+public:
+    OddStream(std::vector<uint8_t> bytes, int32 piece, tresult result = kResultOk, int32 lie = 0)
+        : bytes(std::move(bytes)), piece(piece), result(result), lie(lie) {}
+    tresult PLUGIN_API queryInterface(const TUID, void** obj) override {
+        if (obj) *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+    tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) override {
+        const int32 n = std::min<int32>({numBytes, piece, static_cast<int32>(bytes.size() - position)});
+        if (n > 0) {
+            std::memcpy(buffer, bytes.data() + position, static_cast<size_t>(n));
+            position += static_cast<size_t>(n);
+        }
+        if (numBytesRead) *numBytesRead = lie ? lie : n;
+        ++calls;
+        return result;
+    }
+    tresult PLUGIN_API write(void* buffer, int32 numBytes, int32* numBytesWritten) override {
+        const int32 n = std::min(numBytes, piece);
+        const auto* from = static_cast<const uint8_t*>(buffer);
+        bytes.insert(bytes.end(), from, from + std::max<int32>(n, 0));
+        if (numBytesWritten) *numBytesWritten = lie ? lie : n;
+        ++calls;
+        return result;
+    }
+    tresult PLUGIN_API seek(int64, int32, int64*) override { return kResultFalse; }
+    tresult PLUGIN_API tell(int64*) override { return kResultFalse; }
+
+    std::vector<uint8_t> bytes;
+    size_t position = 0;
+    int32 piece;
+    tresult result;
+    int32 lie;
+    int calls = 0;
+};
+
+TEST_F(Vst3Module, StateStreamsThatFailOrLieAreRefused) {
+    Vst3Instance three(create());
+    vst3host::MemoryStream fresh;
+    ASSERT_EQ(three.component->getState(&fresh), kResultOk);
+    const std::vector<uint8_t> before = fresh.bytes();
+    // A different state to offer: the bank with another current program.
+    ParamID program = 0;
+    for (int32 n = 0; n < three.controller->getParameterCount(); ++n) {
+        ParameterInfo info{};
+        ASSERT_EQ(three.controller->getParameterInfo(n, info), kResultTrue);
+        if (info.flags & ParameterInfo::kIsProgramChange) program = info.id;
+    }
+    vst3host::MemoryStream chosen;
+    {
+        Vst3Instance o(create());
+        auto p = queryAs<IAudioProcessor>(o.component.get());
+        ASSERT_TRUE(p);
+        vst3host::ParameterChanges changes(1, 1);
+        ASSERT_TRUE(changes.add(program, 0, 1.0));
+        ProcessData data{};
+        data.inputParameterChanges = &changes;
+        ASSERT_EQ(p->process(data), kResultOk);
+        ASSERT_EQ(o.component->getState(&chosen), kResultOk);
+    }
+    const std::vector<uint8_t> other = chosen.bytes();
+    ASSERT_NE(other, before);
+    auto state = [&] {
+        vst3host::MemoryStream out;
+        EXPECT_EQ(three.component->getState(&out), kResultOk);
+        return out.bytes();
+    };
+
+    EXPECT_NE(three.component->setState(nullptr), kResultOk);
+    std::vector<uint8_t> tooLarge = other;
+    tooLarge.push_back(0);
+    struct Case {
+        const char* what;
+        OddStream stream;
+    } refused[] = {
+        {"a read that fails at once", OddStream(other, 0, kResultFalse)},
+        {"nothing to read", OddStream({}, 1 << 30)},
+        {"one byte more than a state", OddStream(tooLarge, 1000)},
+        {"a count below zero", OddStream(other, 1000, kResultOk, -1)},
+        {"a count above what was asked", OddStream(other, 1 << 30, kResultOk, std::numeric_limits<int32>::max())},
+        {"half a state", OddStream(std::vector<uint8_t>(other.begin(), other.begin() + other.size() / 2), 1 << 30)},
+    };
+    for (Case& c : refused) {
+        EXPECT_NE(three.component->setState(&c.stream), kResultOk) << c.what;
+        EXPECT_EQ(state(), before) << c.what;
+    }
+    OddStream whole(other, 1 << 30);
+    EXPECT_EQ(three.component->setState(&whole), kResultOk);
+    EXPECT_EQ(state(), other);
+
+    // Writes: a failure, a stream that takes nothing, one that claims more
+    // than it was given are failures; one taking pieces gets the whole state.
+    struct Write {
+        const char* what;
+        OddStream stream;
+        bool ok;
+    } writes[] = {
+        {"a write that fails", OddStream({}, 0, kResultFalse), false},
+        {"a stream that takes nothing", OddStream({}, 0), false},
+        {"a count above what was given", OddStream({}, 1 << 30, kResultOk, std::numeric_limits<int32>::max()), false},
+        {"a count below zero", OddStream({}, 1 << 30, kResultOk, -1), false},
+        {"pieces", OddStream({}, 333), true},
+    };
+    for (Write& w : writes) {
+        EXPECT_EQ(three.component->getState(&w.stream) == kResultOk, w.ok) << w.what;
+        EXPECT_LT(w.stream.calls, 1000) << w.what;
+        if (w.ok) {
+            EXPECT_EQ(w.stream.bytes, other) << w.what;  // the state taken above
+        }
+    }
+    EXPECT_NE(three.component->getState(nullptr), kResultOk);
 }
 
 }  // namespace

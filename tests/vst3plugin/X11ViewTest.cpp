@@ -213,6 +213,22 @@ TEST_F(X11ViewTest, ThePictureIsTheVst2EditorsAndTheLoopIsLeftAsFound) {
     EXPECT_EQ(X11TestHost::countDifferences(shot, reference), 0);
 }
 
+// A host that attaches an attached view again gets it reopened in one
+// window, and after the view is removed none is left behind in its parent.
+TEST_F(X11ViewTest, ASecondAttachReopensInOneWindow) {
+    EXPECT_EQ(view->attached(host->parentHandle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    frame.run(std::chrono::milliseconds(100));
+    EXPECT_EQ(host->children().size(), 1u);
+    EXPECT_EQ(frame.timers.size(), 1u);
+    view->removed();
+    EXPECT_TRUE(host->children().empty());
+    EXPECT_TRUE(frame.timers.empty());
+    // Removed, it attaches again as a fresh view does.
+    ASSERT_EQ(view->attached(host->parentHandle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    frame.run(std::chrono::milliseconds(100));
+    EXPECT_EQ(host->children().size(), 1u);
+}
+
 TEST_F(X11ViewTest, ADragIsAnEditTheHostRecords) {
     const ParamID attack = 34;  // the knob at (260, 150)
     const double start = controller->getParamNormalized(attack);
