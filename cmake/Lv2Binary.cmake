@@ -12,10 +12,6 @@ function(ostrel_lv2_binary target output source library export_map)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${OSTREL_LV2_BUNDLE})
-  target_link_options(${target} PRIVATE -Wl,--version-script=${export_map})
-  if(NOT OSTREL_SANITIZE)
-    target_link_options(${target} PRIVATE -Wl,--no-undefined)
-  endif()
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${export_map})
+  ostrel_export_map(${target} ${export_map})
   add_dependencies(${target} ostrel_lv2_turtle)
 endfunction()

@@ -283,52 +283,48 @@ step_sanitizers_address() {
     count_ctest "asan" "$log" "$build"
 }
 
+# Configures the thread sanitizer's build folder and builds the given targets
+# in it, the log in LOG; on failure says so as WHAT with the log's end.
+tsan_build() { # what, log, targets...
+    local what=$1 log=$logs/$2
+    shift 2
+    if ! { cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_SANITIZE=thread \
+            -DOSTREL_BENCHMARKS=OFF >"$log" 2>&1 &&
+        cmake --build build/tsan --target "$@" >>"$log" 2>&1; }; then
+        fail "$what"
+        tail -30 "$log" | sed 's/^/    | /'
+        return 1
+    fi
+}
+
+# A test program of the thread sanitizer's build, stopping at its first report.
+tsan_check() { # program below build/tsan
+    check "tsan $(basename "$1")" env TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "build/tsan/$1"
+}
+
 # The tests where threads meet, with ThreadSanitizer.
 step_sanitizers_thread() {
     echo "== thread sanitizer"
-    local build=build/tsan
-    if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_SANITIZE=thread \
-            -DOSTREL_BENCHMARKS=OFF >"$logs/tsan-build.log" 2>&1 &&
-        cmake --build "$build" --target plugin_stress_tests editor_stress_tests >>"$logs/tsan-build.log" 2>&1; }; then
-        fail "tsan build"
-        tail -30 "$logs/tsan-build.log" | sed 's/^/    | /'
-        return
-    fi
+    tsan_build "tsan build" tsan-build.log plugin_stress_tests editor_stress_tests || return
     pass "tsan build"
     local binary
     for binary in tests/plugin/plugin_stress_tests tests/editor/editor_stress_tests; do
-        check "tsan $(basename "$binary")" env TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-            "$build/$binary"
+        tsan_check "$binary"
     done
 }
 
-# The LV2 plug-in's state calls while its runs go on, with ThreadSanitizer
-# (in the thread sanitizer's build folder, configured by the step before).
+# The LV2 plug-in's state calls while its runs go on, with ThreadSanitizer.
 step_sanitizers_thread_lv2() {
     echo "== thread sanitizer, LV2 state calls beside runs"
-    local build=build/tsan
-    if ! cmake --build "$build" --target lv2_plugin_tests OstrelSynthLv2 >"$logs/tsan-lv2-build.log" 2>&1; then
-        fail "tsan build of the LV2 tests"
-        tail -30 "$logs/tsan-lv2-build.log" | sed 's/^/    | /'
-        return
-    fi
-    check "tsan lv2_plugin_tests" env TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-        "$build/tests/lv2/lv2_plugin_tests"
+    tsan_build "tsan build of the LV2 tests" tsan-lv2-build.log lv2_plugin_tests OstrelSynthLv2 || return
+    tsan_check tests/lv2/lv2_plugin_tests
 }
 
 # The VST 3 build's two threads at once, with ThreadSanitizer, in the same build.
 step_sanitizers_thread_vst3() {
     echo "== thread sanitizer, the VST 3 build"
-    local build=build/tsan
-    if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_SANITIZE=thread \
-            -DOSTREL_BENCHMARKS=OFF >"$logs/tsan-vst3-build.log" 2>&1 &&
-        cmake --build "$build" --target vst3plugin_stress_tests >>"$logs/tsan-vst3-build.log" 2>&1; }; then
-        fail "tsan vst3 build"
-        tail -30 "$logs/tsan-vst3-build.log" | sed 's/^/    | /'
-        return
-    fi
-    check "tsan vst3plugin_stress_tests" env TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-        "$build/tests/vst3plugin/vst3plugin_stress_tests"
+    tsan_build "tsan vst3 build" tsan-vst3-build.log vst3plugin_stress_tests || return
+    tsan_check tests/vst3plugin/vst3plugin_stress_tests
 }
 
 step_fuzz() {

@@ -24,18 +24,9 @@
 # xdotool, ImageMagick and the mingw-w64 compilers. Exits non-zero on failure.
 set -euo pipefail
 
-if [ -z "${OSTREL_IN_XVFB:-}" ]; then
-    exec env OSTREL_IN_XVFB=1 xvfb-run -a -s "-screen 0 1920x1440x24 -noreset" "$0" "$@"
-fi
-
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+source "$(dirname "$0")/../common/wine-window.sh"
 linux_build=$(cd "$1" && pwd)
 shift
-work=$(mktemp -d)
-trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-wineboot -i >/dev/null 2>&1
-wineserver -p >/dev/null 2>&1 || true
 
 snapshot="$linux_build/tools/editor-snapshot/ostrel-editor-snapshot"
 "$snapshot" "$work/headless.png"
@@ -49,18 +40,6 @@ outside_at="1900 1400"  # outside the window at either scale
 param=34        # Attack, the first knob of the amplifier envelope at (260, 150)
 knob_x=284
 knob_y=174
-failures=0
-passes=0
-
-check() {  # name, condition result
-    if [ "$2" = 0 ]; then
-        echo "PASS $1"
-        passes=$((passes + 1))
-    else
-        echo "FAIL $1"
-        failures=$((failures + 1))
-    fi
-}
 
 # Centres of the program strip's places (editor/EditorLayout.h): the previous
 # and next buttons, the name, the list's entry of program 40, its factory and
@@ -95,29 +74,6 @@ screen_is() {  # name, headless picture
     compare -metric AE "$work/$1.png" "$2" null: 2>&1 || true
 }
 
-# Whether the host's log holds one edit of param that rises to 0.5 above its start.
-drag_verdict() {  # log
-    awk -v p=$param '
-        $1 == "start" && $2 == p { start = $3 }
-        $1 == "begin" { events = events "b" ; if ($2 != p) bad = 1 }
-        $1 == "automate" { events = events "a"; if (n && $3 < last) falling = 1; last = $3; if ($2 != p) bad = 1; n++ }
-        $1 == "end" { events = events "e"; if ($2 != p) bad = 1 }
-        $1 == "final" { final = $3 }
-        END {
-            want = start + 0.5
-            ok = !bad && events ~ /^ba+e$/ && !falling && (last - want < 1e-6) && (want - last < 1e-6) && final == last
-            printf "%s start=%s last=%s final=%s events=%s\n", ok ? "ok" : "wrong", start, last, final, events
-        }' "$1"
-}
-
-wait_for_start() {  # log
-    for _ in $(seq 100); do
-        grep -q '^start' "$1" 2>/dev/null && break
-        sleep 0.1
-    done
-    sleep 1.5
-}
-
 scale2_checks() {  # name, host, dll
     local name=$1 log=$work/log2-$1.txt differing status verdict
     xdotool mousemove $outside_at
@@ -136,7 +92,7 @@ scale2_checks() {  # name, host, dll
     status=0
     wait $pid || status=$?
     tr -d '\r' < "$log" > "$log.unix"
-    verdict=$(drag_verdict "$log.unix")
+    verdict=$(drag_verdict "$log.unix" automate)
     check "$name: at scale 2 a drag of 200 px up ends at +0.5 ($verdict)" \
         "$([ $status = 0 ] && [ "${verdict%% *}" = ok ]; echo $?)"
 
@@ -167,11 +123,7 @@ strip_checks() {  # name, host, dll
     wine "$2" "$(winepath -w "$3")" 60 $param < "$fifo" > "$strip_log" 2> "$work/strip-err-$name.txt" &
     local pid=$!
     exec 3> "$fifo"
-    for _ in $(seq 100); do
-        grep -q '^start' "$strip_log" 2>/dev/null && break
-        sleep 0.1
-    done
-    sleep 1.5
+    wait_for_start "$strip_log"
 
     click_at $next_at
     click_at $next_at
@@ -238,10 +190,7 @@ strip_checks() {  # name, host, dll
 
 for build in "$@"; do
     dll=$(ls "$build"/OstrelSynth*.dll | head -1)
-    case $(objdump -f "$dll" 2>/dev/null | grep -o 'pei-[a-z0-9-]*' | head -1) in
-        pei-i386) triple=i686-w64-mingw32 ;;
-        *) triple=x86_64-w64-mingw32 ;;
-    esac
+    triple=$(mingw_triple "$dll")
     name=$(basename "$dll" .dll)
     host=$work/host-$name.exe
     "$triple-g++-posix" -O2 -std=c++20 -I"$source_dir" -static \
@@ -278,7 +227,7 @@ for build in "$@"; do
     check "$name: the host destroys its window before the close and lives (exit $status)" \
         "$([ $status = 0 ] && grep -q '^survived' "$log.unix"; echo $?)"
 
-    verdict=$(drag_verdict "$log.unix")
+    verdict=$(drag_verdict "$log.unix" automate)
     check "$name: drag 100 px up sends begin, rising automates ending at +0.5, end ($verdict)" \
         "$([ "${verdict%% *}" = ok ]; echo $?)"
 

@@ -9,19 +9,8 @@
 -- OSTREL_PLUGIN_TYPE is VST3 or LXVST. Lines starting with "session:" are
 -- read by run-ardour-vst3.sh.
 
-local function say (...)
-	io.stdout:write ("session: " .. table.concat ({ ... }, " ") .. "\n")
-	io.stdout:flush ()
-end
-
-local function env (name)
-	local value = os.getenv (name)
-	if not value or value == "" then
-		say ("FAIL missing environment variable " .. name)
-		quit ()
-	end
-	return value
-end
+local here = debug.getinfo (1, "S").source:match ("^@(.*)/[^/]*$")
+local say, env, fail = dofile (here .. "/../common/host-session.lua")
 
 local stage = env ("OSTREL_STAGE")
 local plugin_name = env ("OSTREL_PLUGIN_NAME")
@@ -29,12 +18,6 @@ local plugin_type = env ("OSTREL_PLUGIN_TYPE")
 local session_dir = env ("OSTREL_SESSION_DIR")
 local rate = 48000
 local volume = 1
-
-local function fail (reason)
-	say ("FAIL " .. reason)
-	if Session then close_session () end
-	quit ()
-end
 
 -- The listed controls, and how many of them are not the host's "hidden" ones.
 local function list_parameters (proc, plugin)

@@ -12,18 +12,10 @@
 set -u
 repo=$1
 . "$repo/tools/wine-env.sh"
+. "$repo/tests/common/vst3-wine-cases.sh"
 
 linux_render=$repo/build/linux/ostrel-render
 linux_probe=$repo/build/linux/tests/vst3abi/probe/OstrelProbe.vst3
-folder=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-vst3wine.XXXXXX")
-trap 'rm -rf "$folder"' EXIT
-cd "$folder" || exit 1
-status=0
-
-say_fail() {
-    echo "FAIL $*"
-    status=1
-}
 
 # The phrase of the Linux test: at 48 kHz, 120 bpm and 480 ticks a quarter a
 # tick is 50 frames. Note on at 250, controller 1 at 750 and 900, pitch bend
@@ -71,10 +63,7 @@ for width in win32 win64; do
         grep -qP '^0\tGain\tdB\t0.625\t' <<<"$listed" || say_fail "$name: the restored gain is listed"
         grep -qP '^4\tProgram\t\tProbe 003\t' <<<"$listed" || say_fail "$name: the restored program is listed"
     done
-    validate=$(find "$repo/build/$width" -name ostrel-validate.exe | head -n 1)
-    verdict=$(wine_run "$validate" "$bundle" 2>&1)
-    tail -n 1 <<<"$verdict" | grep -qE '^[0-9]+ passed, 0 failed$' ||
-        say_fail "$width: the validation suite's VST 3 cases: $(grep FAIL <<<"$verdict" | head -n 3)"
+    validate_bundle "$width" "$bundle"
 
     refusal=$(wine_run "$exe" Missing.vst3 -q 2>&1 >/dev/null)
     code=$?

@@ -14,46 +14,18 @@
 # ImageMagick and the mingw-w64 compilers. Exits non-zero on failure.
 set -euo pipefail
 
-if [ -z "${OSTREL_IN_XVFB:-}" ]; then
-    exec env OSTREL_IN_XVFB=1 xvfb-run -a -s "-screen 0 1920x1440x24 -noreset" "$0" "$@"
-fi
-
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+source "$(dirname "$0")/../common/wine-window.sh"
 linux_build=$(cd "$1" && pwd)
 shift
-work=$(mktemp -d)
-trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-wineboot -i >/dev/null 2>&1
-wineserver -p >/dev/null 2>&1 || true
 "$linux_build/tools/editor-snapshot/ostrel-editor-snapshot" "$work/headless.png"
 
 param=34 # Attack, the first knob of the amplifier envelope at (260, 150)
-failures=0
-passes=0
-check() { # name, condition result
-    if [ "$2" = 0 ]; then
-        echo "PASS $1"
-        passes=$((passes + 1))
-    else
-        echo "FAIL $1"
-        failures=$((failures + 1))
-    fi
-}
-
-wait_for_start() { # log
-    for _ in $(seq 100); do
-        grep -q '^start' "$1" 2>/dev/null && break
-        sleep 0.1
-    done
-    sleep 1.5
-}
-
 for build in "$@"; do
     module=$(ls "$build"/OstrelSynth.vst3/Contents/*/OstrelSynth.vst3 | head -1)
-    case $(objdump -f "$module" 2>/dev/null | grep -o 'pei-[a-z0-9-]*' | head -1) in
-        pei-i386) triple=i686-w64-mingw32 name=x86-win ;;
-        *) triple=x86_64-w64-mingw32 name=x86_64-win ;;
+    triple=$(mingw_triple "$module")
+    case $triple in
+        i686-*) name=x86-win ;;
+        *) name=x86_64-win ;;
     esac
     host=$work/view-host-$name.exe
     "$triple-g++-posix" -O2 -std=c++20 -I"$source_dir" -static "$source_dir/tests/vst3plugin/wine/WineViewHost.cpp" \
@@ -77,17 +49,7 @@ for build in "$@"; do
     status=0
     wait $pid || status=$?
     tr -d '\r' <"$log" >"$log.unix"
-    verdict=$(awk -v p=$param '
-        $1 == "start" { start = $3 }
-        $1 == "begin" { events = events "b"; if ($2 != p) bad = 1 }
-        $1 == "edit" { events = events "a"; if (n && $3 < last) falling = 1; last = $3; if ($2 != p) bad = 1; n++ }
-        $1 == "end" { events = events "e"; if ($2 != p) bad = 1 }
-        $1 == "final" { final = $3 }
-        END {
-            want = start + 0.5
-            ok = !bad && events ~ /^ba+e$/ && !falling && (last - want < 1e-6) && (want - last < 1e-6) && final == last
-            printf "%s start=%s last=%s final=%s events=%s\n", ok ? "ok" : "wrong", start, last, final, events
-        }' "$log.unix")
+    verdict=$(drag_verdict "$log.unix" edit)
     check "$name: a drag 100 px up is one edit rising to +0.5 ($verdict)" "$([ "${verdict%% *}" = ok ]; echo $?)"
     check "$name: removed takes the view's window away (exit $status)" \
         "$([ $status = 0 ] && grep -q '^removed 1' "$log.unix"; echo $?)"

@@ -12,17 +12,9 @@
 set -u
 repo=$1
 . "$repo/tools/wine-env.sh"
+. "$repo/tests/common/vst3-wine-cases.sh"
 
 linux=$repo/build/linux
-folder=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-vst3wine.XXXXXX")
-trap 'rm -rf "$folder"' EXIT
-cd "$folder" || exit 1
-status=0
-
-say_fail() {
-    echo "FAIL $*"
-    status=1
-}
 
 # Glide pedal, modulation wheel, volume, cutoff and all notes off between
 # legato notes, at 480 ticks a quarter (nothing on a block boundary).
@@ -61,10 +53,7 @@ for width in win32 win64; do
     wine_run "$exe" "$bundle" -q --tail 0.01 --preset linux.state --save-state "$width.state" --out s.wav \
         >/dev/null 2>&1 || say_fail "$width: the Linux state restores"
     cmp -s linux.state "$width.state" || say_fail "$width: the state saved again equals the Linux one"
-    validate=$(find "$repo/build/$width" -name ostrel-validate.exe | head -n 1)
-    verdict=$(wine_run "$validate" "$bundle" 2>&1)
-    tail -n 1 <<<"$verdict" | grep -qE '^[0-9]+ passed, 0 failed$' ||
-        say_fail "$width: the validation suite's VST 3 cases: $(grep FAIL <<<"$verdict" | head -n 3)"
+    validate_bundle "$width" "$bundle"
     [ $status -eq 0 ] && echo "ok   $width"
 done
 exit $status

@@ -4,30 +4,13 @@
 -- export and saves; OSTREL_STAGE=reopen loads that session again and reads the
 -- parameters back. Lines starting with "session:" are read by run-session.sh.
 
-local function say (...)
-	io.stdout:write ("session: " .. table.concat ({ ... }, " ") .. "\n")
-	io.stdout:flush ()
-end
-
-local function env (name)
-	local value = os.getenv (name)
-	if not value or value == "" then
-		say ("FAIL missing environment variable " .. name)
-		quit ()
-	end
-	return value
-end
+local here = debug.getinfo (1, "S").source:match ("^@(.*)/[^/]*$")
+local say, env, fail = dofile (here .. "/../../common/host-session.lua")
 
 local stage = env ("OSTREL_STAGE")
 local plugin_name = env ("OSTREL_PLUGIN_NAME")
 local session_dir = env ("OSTREL_SESSION_DIR")
 local rate = 48000
-
-local function fail (reason)
-	say ("FAIL " .. reason)
-	if Session then close_session () end
-	quit ()
-end
 
 local function list_parameters (proc, plugin)
 	local count = 0
