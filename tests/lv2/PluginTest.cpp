@@ -261,7 +261,8 @@ std::vector<uint64_t> sequenceWithObject(LoadedPlugin& p, uint32_t objectSize, c
     auto* ev = reinterpret_cast<LV2_Atom_Event*>(seq + 1);
     ev->time.frames = 0;
     ev->body = {objectSize, p.urid(LV2_ATOM__Object)};
-    std::memcpy(ev + 1, words.data(), std::min<size_t>(objectSize, words.size() * sizeof(uint32_t)));
+    const size_t given = std::min<size_t>(objectSize, words.size() * sizeof(uint32_t));
+    if (given > 0) std::memcpy(ev + 1, words.data(), given);
     return buffer;
 }
 
