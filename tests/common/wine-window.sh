@@ -35,6 +35,13 @@ mingw_triple() { # binary
     esac
 }
 
+# Moves the pointer outside the window at either scale, before a host starts:
+# a window opening under a resting pointer shows the readout of the control
+# beneath it, which no stored picture holds.
+pointer_outside() {
+    xdotool mousemove 1900 1400
+}
+
 # Waits, at most 10 s, for the host to log its start, then for the window
 # to be drawn.
 wait_for_start() { # log

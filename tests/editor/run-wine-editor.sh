@@ -36,7 +36,6 @@ snapshot="$linux_build/tools/editor-snapshot/ostrel-editor-snapshot"
 "$snapshot" "$work/strip-readout.png" --program 39 --factory --close --readout 7
 "$linux_build/tools/preset/ostrel-preset" list "$source_dir/resources/factory.fxb" | tail -n +2 > "$work/factory-names.txt"
 
-outside_at="1900 1400"  # outside the window at either scale
 param=34        # Attack, the first knob of the amplifier envelope at (260, 150)
 knob_x=284
 knob_y=174
@@ -76,7 +75,7 @@ screen_is() {  # name, headless picture
 
 scale2_checks() {  # name, host, dll
     local name=$1 log=$work/log2-$1.txt differing status verdict
-    xdotool mousemove $outside_at
+    pointer_outside
     wine "$2" "$(winepath -w "$3")" 6 $param 2 > "$log" 2> "$work/err2-$name.txt" &
     local pid=$!
     wait_for_start "$log"
@@ -97,7 +96,7 @@ scale2_checks() {  # name, host, dll
         "$([ $status = 0 ] && [ "${verdict%% *}" = ok ]; echo $?)"
 
     log=$work/log-dpi-$name.txt
-    xdotool mousemove $outside_at  # no readout over the picture
+    pointer_outside
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
     wine "$2" "$(winepath -w "$3")" 3 $param > "$log" 2> "$work/err-dpi-$name.txt" &
     pid=$!
@@ -119,7 +118,7 @@ strip_checks() {  # name, host, dll
     strip_log=$work/strip-$name.txt
     local fifo=$work/commands-$name
     mkfifo "$fifo"
-    xdotool mousemove $outside_at
+    pointer_outside
     wine "$2" "$(winepath -w "$3")" 60 $param < "$fifo" > "$strip_log" 2> "$work/strip-err-$name.txt" &
     local pid=$!
     exec 3> "$fifo"
@@ -165,7 +164,7 @@ strip_checks() {  # name, host, dll
     differing=$(screen_is "wine-$name-readout" "$work/strip-readout.png")
     check "$name: resting on the cutoff knob shows its readout, as the headless picture ($differing pixels differ)" \
         "$([ "$differing" = 0 ]; echo $?)"
-    xdotool mousemove $outside_at
+    pointer_outside
     sleep 0.4
     differing=$(screen_is "wine-$name-readout-gone" "$work/strip-factory.png")
     check "$name: the readout leaves no trace when the pointer leaves ($differing pixels differ)" \
@@ -204,9 +203,7 @@ for build in "$@"; do
         tr '\n' ' ') && art_status=0 || art_status=$?
     check "$name: every bitmap at both scales loads from the DLL with the file's pixels ($art)" "$art_status"
     log=$work/log-$name.txt
-    # The pointer starts outside the window: resting on a knob (where the
-    # display starts it, or the last test left it) would show its readout.
-    xdotool mousemove $outside_at
+    pointer_outside
     wine "$host" "$(winepath -w "$dll")" 8 $param > "$log" 2> "$work/err-$name.txt" &
     pid=$!
     wait_for_start "$log"

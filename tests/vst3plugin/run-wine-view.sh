@@ -31,9 +31,7 @@ for build in "$@"; do
     "$triple-g++-posix" -O2 -std=c++20 -I"$source_dir" -static "$source_dir/tests/vst3plugin/wine/WineViewHost.cpp" \
         -o "$host"
     log=$work/log-$name.txt
-    # The pointer waits outside the window: resting on a control shows its
-    # readout, which the pictures do not hold.
-    xdotool mousemove 1900 1400
+    pointer_outside
     wine "$host" "$(winepath -w "$module")" 6 $param >"$log" 2>"$work/err-$name.txt" &
     pid=$!
     wait_for_start "$log"
@@ -55,7 +53,7 @@ for build in "$@"; do
         "$([ $status = 0 ] && grep -q '^removed 1' "$log.unix"; echo $?)"
 
     log=$work/log-dpi-$name.txt
-    xdotool mousemove 1900 1400
+    pointer_outside
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
     wine "$host" "$(winepath -w "$module")" 3 $param >"$log" 2>"$work/err-dpi-$name.txt" &
     pid=$!
